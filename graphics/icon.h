@@ -1,0 +1,16 @@
+// TIcon: placeholder until its reader lands.
+#pragma once
+
+#include "graphics/graphic.h"
+
+namespace velmora {
+
+class TIcon : public TGraphic {
+ public:
+  void LoadFromBytes(std::span<const std::uint8_t> data) override;
+  int Width() const override { return 0; }
+  int Height() const override { return 0; }
+  void StretchDraw(TSurface& surface) const override;
+};
+
+}  // namespace velmora

@@ -1,0 +1,68 @@
+// TPngImage: a PNG picture as the reader holds it after loading, and how it
+// draws itself.
+//
+// Held form: 8 bits per sample (a 16-bit sample keeps its high byte, a grey
+// sample of 1, 2 or 4 bits is widened to 8). The colours of colour types 0, 2
+// and 6 and the palette colours of type 3 have passed through the picture's
+// gamma table; the grey of type 4 and every alpha value are as stored.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "graphics/graphic.h"
+
+namespace velmora {
+
+class TPngImage : public TGraphic {
+ public:
+  // How the picture combines with the surface it is drawn on.
+  enum class Transparency { Opaque, KeyColour, Alpha };
+
+  void LoadFromBytes(std::span<const std::uint8_t> data) override;
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void StretchDraw(TSurface& surface) const override;
+
+  int ColorType() const { return colorType_; }
+  int BitDepth() const { return bitDepth_; }
+  bool Interlaced() const { return interlace_ != 0; }
+  Transparency TransparencyMode() const;
+
+  // Held colour of pixel (x, y) (palette colour for type 3).
+  Rgb Colour(int x, int y) const;
+  // Held alpha of pixel (x, y): the alpha sample for types 4 and 6, the
+  // palette entry's tRNS value for type 3 (255 beyond the chunk), else 255.
+  std::uint8_t Alpha(int x, int y) const;
+  // Palette index of pixel (x, y); type 3 only.
+  std::uint8_t Index(int x, int y) const;
+
+  const std::array<std::uint8_t, 256>& GammaTable() const { return gamma_; }
+  // The key colour as held (meaningful when TransparencyMode() is KeyColour).
+  Rgb KeyColour() const { return key_; }
+
+  // The gamma table for a gAMA value g (identity for g = 0).
+  static std::array<std::uint8_t, 256> MakeGammaTable(std::uint32_t g);
+
+ private:
+  friend class PngDecoder;
+
+  int Channels() const;
+
+  int width_ = 0;
+  int height_ = 0;
+  int colorType_ = 0;
+  int bitDepth_ = 0;
+  int interlace_ = 0;
+  std::vector<std::uint8_t> pixels_;  // rows of width_ * Channels() bytes
+  std::vector<Rgb> palette_;          // after gamma
+  std::array<std::uint8_t, 256> paletteAlpha_{};
+  int trnsEntries_ = -1;  // number of tRNS entries; -1 when there is no usable tRNS
+  bool keyValid_ = false;  // types 0 and 2: the tRNS colour is one the picture can hold
+  Rgb key_{0, 0, 0};
+  std::array<std::uint8_t, 256> gamma_{};
+};
+
+}  // namespace velmora

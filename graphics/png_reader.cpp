@@ -1,0 +1,463 @@
+// The PNG reader of TPngImage.
+//
+// Chunks are read in file order from the in-memory file. Every length is
+// checked against the bytes left before it is used, the picture's size is
+// checked against the limits before the pixels are allocated, and the image
+// data is inflated row by row into buffers of exactly the predicted row size,
+// so a stream that would produce more is never written past its end.
+#include <zlib.h>
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "graphics/checked.h"
+#include "graphics/errors.h"
+#include "graphics/png_image.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr std::uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+
+std::uint32_t ReadBe32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+constexpr std::uint32_t ChunkType(const char (&name)[5]) {
+  return (std::uint32_t(std::uint8_t(name[0])) << 24) | (std::uint32_t(std::uint8_t(name[1])) << 16) |
+         (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint32_t(std::uint8_t(name[3]));
+}
+
+constexpr std::uint32_t kIHDR = ChunkType("IHDR");
+constexpr std::uint32_t kPLTE = ChunkType("PLTE");
+constexpr std::uint32_t kIDAT = ChunkType("IDAT");
+constexpr std::uint32_t kIEND = ChunkType("IEND");
+constexpr std::uint32_t kTRNS = ChunkType("tRNS");
+constexpr std::uint32_t kGAMA = ChunkType("gAMA");
+constexpr std::uint32_t kCHRM = ChunkType("cHRM");
+
+bool IsCritical(std::uint32_t type) {
+  const auto first = static_cast<std::uint8_t>(type >> 24);
+  return first >= 'A' && first <= 'Z';
+}
+
+// Adam7 passes: first column, first row, column step, row step.
+struct Pass {
+  int x0, y0, dx, dy;
+};
+constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+
+int PassLength(int full, int start, int step) { return full > start ? (full - start + step - 1) / step : 0; }
+
+std::uint8_t Paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a);
+  const int pb = std::abs(p - b);
+  const int pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
+  if (pb <= pc) return static_cast<std::uint8_t>(b);
+  return static_cast<std::uint8_t>(c);
+}
+
+}  // namespace
+
+// Decodes one PNG file into a TPngImage. Lives only for one load.
+class PngDecoder {
+ public:
+  PngDecoder(std::span<const std::uint8_t> file, TPngImage& image) : file_(file), img_(image) {}
+  ~PngDecoder() {
+    if (zlibReady_) inflateEnd(&zs_);
+  }
+  PngDecoder(const PngDecoder&) = delete;
+  PngDecoder& operator=(const PngDecoder&) = delete;
+
+  void Run();
+
+ private:
+  void ReadHeader(std::span<const std::uint8_t> data);
+  void ReadPalette(std::span<const std::uint8_t> data);
+  void ReadTransparency(std::span<const std::uint8_t> data);
+  void StartImageData();
+  void FeedImageData(std::span<const std::uint8_t> data);
+  void FinishRow();
+  void StartPass();
+  void ConvertRow(const std::uint8_t* src, int y, int x0, int dx, int count);
+  std::uint8_t WidenGrey(std::uint32_t v) const;
+
+  std::span<const std::uint8_t> file_;
+  TPngImage& img_;
+
+  bool haveHeader_ = false;
+  bool havePalette_ = false;
+  bool haveTrns_ = false;
+  bool haveGamma_ = false;
+  std::uint32_t gammaValue_ = 0;
+  std::vector<std::uint8_t> trns_;
+
+  // Image data state.
+  bool sawImageData_ = false;
+  bool complete_ = false;
+  bool zlibReady_ = false;
+  z_stream zs_{};
+  int bitsPerPixel_ = 0;
+  int filterStep_ = 0;  // bytes per complete pixel, at least 1
+  int pass_ = 0;        // 0 for a plain picture, 0..6 for Adam7
+  int passWidth_ = 0, passHeight_ = 0, passRow_ = 0;
+  std::size_t rowBytes_ = 0;  // filtered bytes of the current pass's rows, without the filter byte
+  std::size_t filled_ = 0;    // bytes of the current row (filter byte included) inflated so far
+  std::vector<std::uint8_t> cur_, prev_;
+};
+
+void TPngImage::LoadFromBytes(std::span<const std::uint8_t> data) {
+  TPngImage loaded;
+  try {
+    PngDecoder decoder(data, loaded);
+    decoder.Run();
+  } catch (const std::bad_alloc&) {
+    throw EPictureTooLarge("There is not enough memory to load this picture");
+  }
+  *this = std::move(loaded);
+}
+
+void PngDecoder::Run() {
+  if (file_.size() < 8 || std::memcmp(file_.data(), kSignature, 8) != 0) throw EPNGInvalidFileHeader();
+  std::size_t pos = 8;
+  bool first = true;
+  for (;;) {
+    const std::size_t left = file_.size() - pos;
+    // A file that ends where a chunk should begin, or inside a chunk's length
+    // and type, ends unexpectedly.
+    if (left < 8) throw EPngUnexpectedEnd();
+    const std::uint32_t length = ReadBe32(file_.data() + pos);
+    const std::uint32_t type = ReadBe32(file_.data() + pos + 4);
+    if (first && type != kIHDR) throw EPNGIHDRNotFirst();
+    first = false;
+    // Image data that is not yet complete must go on in the next chunk.
+    if (sawImageData_ && !complete_ && type != kIDAT) throw EPNGMissingMultipleIDAT();
+    const bool known = type == kIHDR || type == kPLTE || type == kIDAT || type == kIEND;
+    if (IsCritical(type) && !known) throw EPNGUnknownCriticalChunk();
+    // The data and its CRC must lie inside the file.
+    if (length > left - 8 || left - 8 - length < 4) throw EPngUnexpectedEnd();
+    const std::uint8_t* data = file_.data() + pos + 8;
+    pos += 12 + std::size_t{length};
+    // IDAT after complete image data and cHRM are skipped unread.
+    if ((type == kIDAT && complete_) || type == kCHRM) continue;
+    const auto crc = static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), data - 4, length + 4));
+    if (crc != ReadBe32(data + length)) throw EPngInvalidCRC();
+    const std::span<const std::uint8_t> body(data, length);
+    if (type == kIHDR) {
+      ReadHeader(body);
+    } else if (type == kPLTE) {
+      ReadPalette(body);
+    } else if (type == kIDAT) {
+      if (!sawImageData_) StartImageData();
+      FeedImageData(body);
+    } else if (type == kIEND) {
+      if (!sawImageData_) throw EPNGNoImageData();
+      return;  // nothing after IEND is read
+    } else if (type == kTRNS) {
+      ReadTransparency(body);
+    } else if (type == kGAMA) {
+      // A gAMA after the image data, a second one or a damaged one is
+      // ignored, as careful decoders do with misplaced ancillary chunks.
+      if (!sawImageData_ && !haveGamma_ && length == 4) {
+        haveGamma_ = true;
+        gammaValue_ = ReadBe32(data);
+      }
+    }
+  }
+}
+
+void PngDecoder::ReadHeader(std::span<const std::uint8_t> d) {
+  if (haveHeader_ || d.size() < 13) throw EPngInvalidIHDR();
+  haveHeader_ = true;
+  const std::uint32_t width = ReadBe32(d.data());
+  const std::uint32_t height = ReadBe32(d.data() + 4);
+  if (width > 65535 || height > 65535) throw EPNGSizeExceeds();
+  if (width == 0 || height == 0) throw EPngInvalidIHDR();
+  const int depth = d[8], colorType = d[9], compression = d[10], filter = d[11], interlace = d[12];
+  if (compression != 0) throw EPNGUnknownCompression();
+  // The filter method belongs to the compression scheme: 0 is the only one.
+  if (filter != 0) throw EPNGUnknownCompression();
+  if (interlace > 1) throw EPNGUnknownInterlace();
+  if (colorType != 0 && colorType != 2 && colorType != 3 && colorType != 4 && colorType != 6)
+    throw EPNGUnknownColorType();
+  if (depth == 0) throw EPNGInvalidBitDepth();
+  img_.width_ = static_cast<int>(width);
+  img_.height_ = static_cast<int>(height);
+  img_.bitDepth_ = depth;
+  img_.colorType_ = colorType;
+  img_.interlace_ = interlace;
+}
+
+void PngDecoder::ReadPalette(std::span<const std::uint8_t> d) {
+  if (d.size() % 3 != 0 || d.size() / 3 > 256) throw EPNGInvalidPalette();
+  // A second palette, or one after the image data, cannot be the picture's.
+  if (havePalette_ || sawImageData_) throw EPNGInvalidPalette();
+  havePalette_ = true;
+  if (img_.colorType_ == 0 || img_.colorType_ == 4) return;  // grey pictures have no palette
+  img_.palette_.clear();
+  for (std::size_t i = 0; i < d.size(); i += 3) img_.palette_.push_back({d[i], d[i + 1], d[i + 2]});
+}
+
+void PngDecoder::ReadTransparency(std::span<const std::uint8_t> d) {
+  if (d.size() > 256) throw EPNGInvalidPalette();
+  // Like other ancillary chunks, a late or second tRNS is ignored.
+  if (haveTrns_ || sawImageData_) return;
+  const int ct = img_.colorType_;
+  // tRNS of the wrong size for its colour type is ignored; types 4 and 6
+  // carry their own alpha and take none.
+  if ((ct == 0 && d.size() != 2) || (ct == 2 && d.size() != 6) || ct == 4 || ct == 6) return;
+  haveTrns_ = true;
+  trns_.assign(d.begin(), d.end());
+}
+
+std::uint8_t PngDecoder::WidenGrey(std::uint32_t v) const {
+  switch (img_.bitDepth_) {
+    case 1: return static_cast<std::uint8_t>(v * 255);
+    case 2: return static_cast<std::uint8_t>(v * 85);
+    case 4: return static_cast<std::uint8_t>(v * 17);
+    case 8: return static_cast<std::uint8_t>(v);
+    default: return static_cast<std::uint8_t>(v >> 8);
+  }
+}
+
+void PngDecoder::StartImageData() {
+  sawImageData_ = true;
+  const int ct = img_.colorType_, depth = img_.bitDepth_;
+  const bool depthOk = (ct == 0 || ct == 3) ? (depth == 1 || depth == 2 || depth == 4 || depth == 8 ||
+                                               (depth == 16 && ct == 0))
+                                            : (depth == 8 || depth == 16);
+  // Colour type 3 takes 16 in the failure table's list, but a 16-bit index
+  // cannot address a palette of at most 256 entries: it is refused the same way.
+  if (!depthOk) throw EPNGInvalidBitDepth();
+  if (ct == 3 && (!havePalette_ || img_.palette_.empty())) throw EPNGInvalidPalette();
+
+  img_.gamma_ = TPngImage::MakeGammaTable(haveGamma_ ? gammaValue_ : 0);
+  for (Rgb& c : img_.palette_) c = {img_.gamma_[c.r], img_.gamma_[c.g], img_.gamma_[c.b]};
+  img_.paletteAlpha_.fill(255);
+  if (haveTrns_) {
+    const std::uint32_t maxSample = (std::uint32_t{1} << depth) - 1;
+    if (ct == 3) {
+      img_.trnsEntries_ = static_cast<int>(trns_.size());
+      for (std::size_t i = 0; i < trns_.size(); ++i) img_.paletteAlpha_[i] = trns_[i];
+    } else {
+      img_.trnsEntries_ = 1;
+      const int samples = ct == 0 ? 1 : 3;
+      std::uint8_t held[3];
+      img_.keyValid_ = true;
+      for (int i = 0; i < samples; ++i) {
+        const std::uint32_t v = (std::uint32_t{trns_[2 * i]} << 8) | trns_[2 * i + 1];
+        if (v > maxSample) img_.keyValid_ = false;  // no pixel can have this colour
+        held[i] = img_.gamma_[WidenGrey(v)];
+      }
+      img_.key_ = ct == 0 ? Rgb{held[0], held[0], held[0]} : Rgb{held[0], held[1], held[2]};
+    }
+  }
+
+  CheckPictureSize(static_cast<std::uint64_t>(img_.width_), static_cast<std::uint64_t>(img_.height_));
+  const int channels = img_.Channels();
+  img_.pixels_.assign(static_cast<std::size_t>(img_.width_) * static_cast<std::size_t>(img_.height_) *
+                          static_cast<std::size_t>(channels),
+                      0);
+  const int samplesPerPixel = ct == 2 ? 3 : ct == 4 ? 2 : ct == 6 ? 4 : 1;
+  bitsPerPixel_ = samplesPerPixel * depth;
+  filterStep_ = bitsPerPixel_ >= 8 ? bitsPerPixel_ / 8 : 1;
+  // The widest row: width <= 65535, 64 bits per pixel at most.
+  const std::size_t widest = (static_cast<std::size_t>(img_.width_) * bitsPerPixel_ + 7) / 8;
+  cur_.assign(widest + 1, 0);
+  prev_.assign(widest + 1, 0);
+
+  if (inflateInit(&zs_) != Z_OK) throw EPNGZLIBError(Z_MEM_ERROR);
+  zlibReady_ = true;
+  pass_ = 0;
+  StartPass();
+}
+
+// Sets up the current pass (skipping empty Adam7 passes); marks the image data
+// complete after the last one.
+void PngDecoder::StartPass() {
+  for (;;) {
+    if (img_.interlace_ == 0) {
+      if (pass_ > 0) {
+        complete_ = true;
+        return;
+      }
+      passWidth_ = img_.width_;
+      passHeight_ = img_.height_;
+    } else {
+      if (pass_ >= 7) {
+        complete_ = true;
+        return;
+      }
+      const Pass& p = kAdam7[pass_];
+      passWidth_ = PassLength(img_.width_, p.x0, p.dx);
+      passHeight_ = PassLength(img_.height_, p.y0, p.dy);
+    }
+    if (passWidth_ > 0 && passHeight_ > 0) break;
+    ++pass_;
+  }
+  passRow_ = 0;
+  filled_ = 0;
+  rowBytes_ = (static_cast<std::size_t>(passWidth_) * bitsPerPixel_ + 7) / 8;
+  std::fill(prev_.begin(), prev_.begin() + static_cast<std::ptrdiff_t>(rowBytes_ + 1), 0);
+}
+
+void PngDecoder::FeedImageData(std::span<const std::uint8_t> d) {
+  zs_.next_in = const_cast<Bytef*>(d.data());
+  zs_.avail_in = static_cast<uInt>(d.size());
+  while (!complete_ && zs_.avail_in > 0) {
+    const std::size_t rowLength = rowBytes_ + 1;
+    zs_.next_out = cur_.data() + filled_;
+    zs_.avail_out = static_cast<uInt>(rowLength - filled_);
+    const int ret = inflate(&zs_, Z_NO_FLUSH);
+    filled_ = rowLength - zs_.avail_out;
+    if (ret == Z_NEED_DICT) throw EPNGZLIBError(Z_DATA_ERROR);  // PNG streams take no preset dictionary
+    if (ret < 0 && ret != Z_BUF_ERROR) throw EPNGZLIBError(ret);
+    if (filled_ == rowLength) FinishRow();
+    if (ret == Z_STREAM_END) {
+      if (!complete_) throw EPNGMissingMultipleIDAT();  // the stream ended before the last row
+      return;
+    }
+    if (ret == Z_BUF_ERROR) break;
+  }
+  if (complete_ && zs_.avail_in > 0) {
+    // The rows are complete. When the rest of the stream lies in this chunk,
+    // let zlib check its end (the Adler-32); extra data after the last row
+    // is ignored, and a stream whose end lies in a later chunk is not read.
+    std::uint8_t scratch[1];
+    zs_.next_out = scratch;
+    zs_.avail_out = sizeof scratch;
+    const int ret = inflate(&zs_, Z_NO_FLUSH);
+    if (ret == Z_DATA_ERROR) throw EPNGZLIBError(ret);
+  }
+}
+
+void PngDecoder::FinishRow() {
+  std::uint8_t* row = cur_.data() + 1;
+  const std::uint8_t* up = prev_.data() + 1;
+  const std::size_t n = rowBytes_;
+  const std::size_t step = static_cast<std::size_t>(filterStep_);
+  switch (cur_[0]) {
+    case 0: break;
+    case 1:
+      for (std::size_t i = step; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - step]);
+      break;
+    case 2:
+      for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + up[i]);
+      break;
+    case 3:
+      for (std::size_t i = 0; i < step && i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (up[i] >> 1));
+      for (std::size_t i = step; i < n; ++i)
+        row[i] = static_cast<std::uint8_t>(row[i] + ((row[i - step] + up[i]) >> 1));
+      break;
+    case 4:
+      for (std::size_t i = 0; i < step && i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + up[i]);
+      for (std::size_t i = step; i < n; ++i)
+        row[i] = static_cast<std::uint8_t>(row[i] + Paeth(row[i - step], up[i], up[i - step]));
+      break;
+    default:
+      // Filter types above 4 belong to no known compression scheme.
+      throw EPNGUnknownCompression();
+  }
+  if (img_.interlace_ == 0) {
+    ConvertRow(row, passRow_, 0, 1, passWidth_);
+  } else {
+    const Pass& p = kAdam7[pass_];
+    ConvertRow(row, p.y0 + passRow_ * p.dy, p.x0, p.dx, passWidth_);
+  }
+  std::swap(cur_, prev_);
+  filled_ = 0;
+  if (++passRow_ == passHeight_) {
+    ++pass_;
+    StartPass();
+  }
+}
+
+void PngDecoder::ConvertRow(const std::uint8_t* src, int y, int x0, int dx, int count) {
+  const int channels = img_.Channels();
+  const std::size_t stride = static_cast<std::size_t>(img_.width_) * static_cast<std::size_t>(channels);
+  std::uint8_t* out = img_.pixels_.data() + static_cast<std::size_t>(y) * stride +
+                      static_cast<std::size_t>(x0) * static_cast<std::size_t>(channels);
+  const std::size_t outStep = static_cast<std::size_t>(dx) * static_cast<std::size_t>(channels);
+  const auto& g = img_.gamma_;
+  const int depth = img_.bitDepth_;
+  const int ct = img_.colorType_;
+
+  if (depth < 8) {
+    // Packed grey or palette samples, most significant bits first.
+    const int perByte = 8 / depth;
+    const unsigned mask = (1u << depth) - 1;
+    const std::size_t paletteSize = img_.palette_.size();
+    for (int i = 0; i < count; ++i, out += outStep) {
+      const int shift = 8 - depth * (i % perByte + 1);
+      const unsigned v = (src[i / perByte] >> shift) & mask;
+      if (ct == 3) {
+        if (v >= paletteSize) throw EPNGInvalidPalette();
+        *out = static_cast<std::uint8_t>(v);
+      } else {
+        *out = g[WidenGrey(v)];
+      }
+    }
+    return;
+  }
+
+  const int bytesPerSample = depth / 8;  // 1 or 2; the high byte comes first
+  const int samples = ct == 2 ? 3 : ct == 4 ? 2 : ct == 6 ? 4 : 1;
+  const std::size_t paletteSize = img_.palette_.size();
+  for (int i = 0; i < count; ++i, out += outStep) {
+    const std::uint8_t* s = src + static_cast<std::size_t>(i) * samples * bytesPerSample;
+    switch (ct) {
+      case 0: out[0] = g[s[0]]; break;
+      case 3:
+        if (s[0] >= paletteSize) throw EPNGInvalidPalette();
+        out[0] = s[0];
+        break;
+      case 2:
+        out[0] = g[s[0]];
+        out[1] = g[s[bytesPerSample]];
+        out[2] = g[s[2 * bytesPerSample]];
+        break;
+      case 4:  // grey with alpha: neither passes through the gamma table
+        out[0] = s[0];
+        out[1] = s[bytesPerSample];
+        break;
+      default:  // 6
+        out[0] = g[s[0]];
+        out[1] = g[s[bytesPerSample]];
+        out[2] = g[s[2 * bytesPerSample]];
+        out[3] = s[3 * bytesPerSample];
+        break;
+    }
+  }
+}
+
+std::array<std::uint8_t, 256> TPngImage::MakeGammaTable(std::uint32_t g) {
+  std::array<std::uint8_t, 256> table{};
+  if (g == 0) {
+    for (int i = 0; i < 256; ++i) table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i);
+    return table;
+  }
+  const double exponent = 1.0 / (static_cast<double>(g) / 100000.0 * 2.2);
+  table[0] = 0;
+  for (int i = 1; i < 256; ++i) {
+    // nearbyint rounds to nearest with ties to even in the default mode.
+    const double v = std::nearbyint(std::pow(i / 255.0, exponent) * 255.0);
+    table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+  }
+  return table;
+}
+
+int TPngImage::Channels() const {
+  switch (colorType_) {
+    case 2: return 3;
+    case 4: return 2;
+    case 6: return 4;
+    default: return 1;
+  }
+}
+
+}  // namespace velmora

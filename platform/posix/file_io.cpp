@@ -1,0 +1,111 @@
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace velmora::platform {
+
+std::string SystemErrorText(int error) {
+  std::string text = std::strerror(error);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' ||
+                           text.back() == '.' || text.back() == '\t'))
+    text.pop_back();
+  return text;
+}
+
+std::string FullPath(std::string_view name) {
+  std::error_code ec;
+  std::filesystem::path p(name);
+  std::filesystem::path abs = std::filesystem::absolute(p, ec);
+  if (ec) abs = p;
+  std::string result = abs.lexically_normal().string();
+  // Keep a trailing separator only where the name itself had one.
+  if (result.size() > 1 && result.back() == '/' && !name.empty() && name.back() != '/') result.pop_back();
+  return result;
+}
+
+int ReadWholeFile(const std::string& name, std::uint64_t maxBytes, std::vector<std::uint8_t>& content) {
+  // O_NONBLOCK: opening a pipe for reading must not wait for a writer.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return errno;
+  struct stat st {};
+  int error = 0;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = ENODEV;
+  } else if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    error = EFBIG;
+  }
+  if (error == 0) {
+    try {
+      content.resize(static_cast<std::size_t>(st.st_size));
+    } catch (const std::bad_alloc&) {
+      error = ENOMEM;
+    }
+  }
+  std::size_t done = 0;
+  while (error == 0 && done < content.size()) {
+    const ssize_t got = ::read(fd, content.data() + done, content.size() - done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+    } else if (got == 0) {
+      content.resize(done);  // the file shrank while it was read
+      break;
+    } else {
+      done += static_cast<std::size_t>(got);
+    }
+  }
+  ::close(fd);
+  if (error != 0) content.clear();
+  return error;
+}
+
+OutputFile::~OutputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int OutputFile::Create(const std::string& name) {
+  name_ = name;
+  fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  return fd_ < 0 ? errno : 0;
+}
+
+int OutputFile::Write(std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (put == 0) return ENOSPC;
+    done += static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
+int OutputFile::Close() {
+  if (fd_ < 0) return 0;
+  const int rc = ::close(fd_);
+  fd_ = -1;
+  return rc != 0 && errno != EINTR ? errno : 0;
+}
+
+void OutputFile::Remove() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (!name_.empty()) ::unlink(name_.c_str());
+}
+
+}  // namespace velmora::platform

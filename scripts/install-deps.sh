@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Velmora builds, tests and runs with.
+# Idempotent: when every package is already installed it returns at once.
+set -euo pipefail
+packages=(
+  build-essential cmake ninja-build pkg-config
+  zlib1g-dev libpng-dev libtiff-dev libjpeg-dev libgif-dev libfreetype-dev libfontconfig-dev
+  libgtest-dev
+  qt6-base-dev qt6-base-dev-tools
+  fonts-wqy-microhei
+  xvfb xauth xdotool x11-utils
+  imagemagick python3-pil
+  clang libclang-rt-14-dev
+  hyperfine
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,164 @@
+#include "tests/support/test_support.h"
+
+#include <png.h>
+#include <stdlib.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace velmora::test {
+
+std::string DataPath(std::string_view relative) { return std::string(VELMORA_TEST_DATA) + "/" + std::string(relative); }
+
+Bytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Restore write permission on anything a test made read-only, then remove.
+  for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+
+struct Reader {
+  std::span<const std::uint8_t> data;
+  std::size_t pos = 0;
+};
+
+void ReadCallback(png_structp png, png_bytep out, png_size_t length) {
+  auto* r = static_cast<Reader*>(png_get_io_ptr(png));
+  if (r->pos + length > r->data.size()) png_error(png, "read past end");
+  std::memcpy(out, r->data.data() + r->pos, length);
+  r->pos += length;
+}
+
+std::uint32_t Be32(const std::uint8_t* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+}  // namespace
+
+Decoded DecodeWithLibpng(std::span<const std::uint8_t> png) {
+  Decoded d;
+  for (std::size_t pos = 8; pos + 8 <= png.size();) {
+    const std::uint32_t length = Be32(png.data() + pos);
+    d.chunks.emplace_back(reinterpret_cast<const char*>(png.data() + pos + 4), 4);
+    pos += 12 + std::size_t{length};
+  }
+  png_structp p = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(p);
+  Reader reader{png};
+  if (setjmp(png_jmpbuf(p))) {
+    png_destroy_read_struct(&p, &info, nullptr);
+    throw std::runtime_error("libpng could not decode");
+  }
+  png_set_read_fn(p, &reader, ReadCallback);
+  png_read_info(p, info);
+  d.width = static_cast<int>(png_get_image_width(p, info));
+  d.height = static_cast<int>(png_get_image_height(p, info));
+  d.colorType = png_get_color_type(p, info);
+  d.bitDepth = png_get_bit_depth(p, info);
+  d.interlaced = png_get_interlace_type(p, info) != PNG_INTERLACE_NONE;
+  png_set_strip_16(p);
+  if (d.colorType == PNG_COLOR_TYPE_PALETTE) {
+    // Expand the palette to RGB only; tRNS stays out of the pixels.
+    png_set_palette_to_rgb(p);
+    if (png_get_valid(p, info, PNG_INFO_tRNS)) png_free_data(p, info, PNG_FREE_TRNS, -1);
+  }
+  if (d.colorType == PNG_COLOR_TYPE_GRAY && d.bitDepth < 8) png_set_expand_gray_1_2_4_to_8(p);
+  if ((d.colorType == PNG_COLOR_TYPE_GRAY || d.colorType == PNG_COLOR_TYPE_RGB) &&
+      png_get_valid(p, info, PNG_INFO_tRNS))
+    png_free_data(p, info, PNG_FREE_TRNS, -1);
+  png_set_interlace_handling(p);
+  png_read_update_info(p, info);
+  d.channels = png_get_channels(p, info);
+  const std::size_t rowBytes = png_get_rowbytes(p, info);
+  d.pixels.resize(rowBytes * static_cast<std::size_t>(d.height));
+  std::vector<png_bytep> rows(static_cast<std::size_t>(d.height));
+  for (int y = 0; y < d.height; ++y) rows[static_cast<std::size_t>(y)] = d.pixels.data() + rowBytes * static_cast<std::size_t>(y);
+  png_read_image(p, rows.data());
+  png_read_end(p, nullptr);
+  png_destroy_read_struct(&p, &info, nullptr);
+  return d;
+}
+
+Bytes Chunk(std::string_view type, std::span<const std::uint8_t> data) {
+  Bytes out(12 + data.size());
+  const auto put32 = [&out](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+  };
+  put32(0, static_cast<std::uint32_t>(data.size()));
+  std::memcpy(out.data() + 4, type.data(), 4);
+  if (!data.empty()) std::memcpy(out.data() + 8, data.data(), data.size());
+  put32(8 + data.size(), static_cast<std::uint32_t>(crc32(0, out.data() + 4, static_cast<uInt>(data.size() + 4))));
+  return out;
+}
+
+Bytes Ihdr(std::uint32_t width, std::uint32_t height, int depth, int colorType, int interlace) {
+  Bytes d(13, 0);
+  for (int i = 0; i < 4; ++i) {
+    d[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+    d[static_cast<std::size_t>(4 + i)] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+  }
+  d[8] = static_cast<std::uint8_t>(depth);
+  d[9] = static_cast<std::uint8_t>(colorType);
+  d[12] = static_cast<std::uint8_t>(interlace);
+  return Chunk("IHDR", d);
+}
+
+Bytes Compress(std::span<const std::uint8_t> raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  Bytes out(size);
+  if (compress(out.data(), &size, raw.data(), static_cast<uLong>(raw.size())) != Z_OK)
+    throw std::runtime_error("compress failed");
+  out.resize(size);
+  return out;
+}
+
+Bytes PngFile(const std::vector<Bytes>& chunks) {
+  Bytes out = {137, 80, 78, 71, 13, 10, 26, 10};
+  for (const Bytes& c : chunks) out.insert(out.end(), c.begin(), c.end());
+  return out;
+}
+
+Bytes SimplePng(int width, int height, int colorType, const Bytes& samples, const std::vector<Bytes>& beforeIdat,
+                int depth) {
+  const int channels = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
+  const std::size_t rowBytes = (static_cast<std::size_t>(width) * channels * depth + 7) / 8;
+  Bytes raw;
+  for (int y = 0; y < height; ++y) {
+    raw.push_back(0);
+    raw.insert(raw.end(), samples.begin() + static_cast<std::ptrdiff_t>(rowBytes * y),
+               samples.begin() + static_cast<std::ptrdiff_t>(rowBytes * (y + 1)));
+  }
+  std::vector<Bytes> chunks = {Ihdr(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), depth, colorType)};
+  chunks.insert(chunks.end(), beforeIdat.begin(), beforeIdat.end());
+  chunks.push_back(Chunk("IDAT", Compress(raw)));
+  chunks.push_back(Chunk("IEND", {}));
+  return PngFile(chunks);
+}
+
+}  // namespace velmora::test
