@@ -2,6 +2,7 @@
 #pragma once
 
 #include "graphics/graphic.h"
+#include "graphics/rgba_image.h"
 
 namespace velmora {
 
@@ -11,6 +12,12 @@ class TBitmap : public TGraphic {
   int Width() const override { return 0; }
   int Height() const override { return 0; }
   void StretchDraw(TSurface& surface) const override;
+
+  // The decoded picture (for an icon: the entry that is drawn).
+  const RgbaImage& Pixels() const { return image_; }
+
+ private:
+  RgbaImage image_;
 };
 
 }  // namespace velmora

@@ -1,0 +1,43 @@
+// A decoded picture as 8-bit red, green, blue, alpha per pixel (straight,
+// not premultiplied alpha), rows top to bottom, and the ways the picture
+// kinds that hold one draw it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "graphics/surface.h"
+
+namespace velmora {
+
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
+
+  // Allocates a width x height picture, all pixels transparent black.
+  // Checks the size against the picture limits first (EPictureTooLarge).
+  static RgbaImage Allocate(int width, int height);
+
+  std::uint8_t* Pixel(int x, int y) {
+    return pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  }
+  const std::uint8_t* Pixel(int x, int y) const {
+    return pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+  }
+};
+
+// Stretches the picture over the whole surface by nearest source pixel (the
+// sampling rule), ignoring alpha: every surface pixel takes a picture colour.
+void DrawOpaqueStretched(const RgbaImage& image, TSurface& surface);
+
+// Stretches the picture over the whole surface by nearest source pixel and
+// blends it by its alpha, as premultiplied-alpha blending does:
+// C' = c*a/255 + C*(255-a)/255, each term rounded.
+void DrawBlendedStretched(const RgbaImage& image, TSurface& surface);
+
+// Blends the picture unscaled with its top-left corner at (left, top); what
+// falls outside the surface is cut off.
+void DrawBlendedAt(const RgbaImage& image, TSurface& surface, int left, int top);
+
+}  // namespace velmora
