@@ -324,10 +324,11 @@ void PngDecoder::FeedImageData(std::span<const std::uint8_t> d) {
     }
     if (ret == Z_BUF_ERROR) break;
   }
-  if (complete_ && zs_.avail_in > 0) {
-    // The rows are complete. When the rest of the stream lies in this chunk,
-    // let zlib check its end (the Adler-32); extra data after the last row
-    // is ignored, and a stream whose end lies in a later chunk is not read.
+  if (complete_) {
+    // The rows are complete. Let zlib finish what it already holds of this
+    // chunk, so a damaged stream end (the Adler-32) in the data read so far
+    // is reported; extra data after the last row is ignored, and a stream
+    // whose end lies in a later chunk is not read.
     std::uint8_t scratch[1];
     zs_.next_out = scratch;
     zs_.avail_out = sizeof scratch;
