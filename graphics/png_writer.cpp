@@ -97,9 +97,9 @@ void SavePngFile(const TSurface& surface, const std::string& fileName) {
   if (error != 0) {
     // Nothing of the file's earlier content is left once it was emptied, so
     // the incomplete file is removed rather than left looking like an icon.
-    file.Remove();
+    const bool removed = file.Remove();
     throw EWriteError("Cannot write file \"" + platform::FullPath(fileName) + "\". " +
-                      platform::SystemErrorText(error) + "; the incomplete file was removed");
+                      platform::SystemErrorText(error) + (removed ? "; the incomplete file was removed" : ""));
   }
 }
 

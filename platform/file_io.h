@@ -38,11 +38,13 @@ class OutputFile {
   int Write(std::span<const std::uint8_t> bytes);
   // Closes the file; the close's own error (a delayed write error) is returned.
   int Close();
-  // Closes (if open) and deletes the file.
-  void Remove();
+  // Closes (if open) and deletes the file, when it is a regular file.
+  // Returns whether a file was deleted.
+  bool Remove();
 
  private:
   int fd_ = -1;
+  bool regular_ = false;
   std::string name_;
 };
 

@@ -76,7 +76,10 @@ OutputFile::~OutputFile() {
 int OutputFile::Create(const std::string& name) {
   name_ = name;
   fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  return fd_ < 0 ? errno : 0;
+  if (fd_ < 0) return errno;
+  struct stat st {};
+  regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  return 0;
 }
 
 int OutputFile::Write(std::span<const std::uint8_t> bytes) {
@@ -100,12 +103,14 @@ int OutputFile::Close() {
   return rc != 0 && errno != EINTR ? errno : 0;
 }
 
-void OutputFile::Remove() {
+bool OutputFile::Remove() {
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;
   }
-  if (!name_.empty()) ::unlink(name_.c_str());
+  // Only a regular file of ours is removed: a name that leads to a device
+  // (say /dev/full) must survive a failed write.
+  return regular_ && !name_.empty() && ::unlink(name_.c_str()) == 0;
 }
 
 }  // namespace velmora::platform
