@@ -1,10 +1,34 @@
 #include "graphics/bitmap.h"
 
+#include "graphics/dib.h"
 #include "graphics/errors.h"
 
 namespace velmora {
 
-void TBitmap::LoadFromBytes(std::span<const std::uint8_t>) { throw EInvalidGraphic("Bitmap image is not valid"); }
-void TBitmap::StretchDraw(TSurface&) const {}
+namespace {
+
+// "BM", then the file size, two reserved words and the offset of the pixel
+// array from the start of the file.
+constexpr std::size_t kFileHeaderSize = 14;
+
+}  // namespace
+
+void TBitmap::LoadFromBytes(std::span<const std::uint8_t> data) {
+  image_ = RgbaImage{};
+  if (data.empty()) return;
+  if (data.size() < kFileHeaderSize) throw EReadError();
+  if (data[0] != 'B' || data[1] != 'M') throw EInvalidGraphic("Bitmap image is not valid");
+  const std::uint32_t offBits = static_cast<std::uint32_t>(data[10]) | (static_cast<std::uint32_t>(data[11]) << 8) |
+                                (static_cast<std::uint32_t>(data[12]) << 16) |
+                                (static_cast<std::uint32_t>(data[13]) << 24);
+  // The stored file size is not checked: writers often get it wrong, and
+  // the pixel offset and the data present are what matter.
+  if (offBits < kFileHeaderSize || offBits > data.size()) throw EInvalidGraphic("Bitmap image is not valid");
+  // The colour table is whatever lies between the header and the pixels, up
+  // to the count the header declares.
+  image_ = DecodeDib(data.subspan(kFileHeaderSize, offBits - kFileHeaderSize), data.subspan(offBits));
+}
+
+void TBitmap::StretchDraw(TSurface& surface) const { DrawOpaqueStretched(image_, surface); }
 
 }  // namespace velmora

@@ -1,4 +1,5 @@
-// TBitmap: placeholder until its reader lands.
+// TBitmap: a Windows bitmap file (.bmp), the 14-byte file header followed by
+// a device-independent bitmap (graphics/dib.h).
 #pragma once
 
 #include "graphics/graphic.h"
@@ -8,12 +9,18 @@ namespace velmora {
 
 class TBitmap : public TGraphic {
  public:
+  // An empty file loads as a 0 x 0 bitmap. A file shorter than the file
+  // header fails with EReadError; one that does not start with "BM", or
+  // whose bitmap the reader rejects, with EInvalidGraphic("Bitmap image is
+  // not valid").
   void LoadFromBytes(std::span<const std::uint8_t> data) override;
-  int Width() const override { return 0; }
-  int Height() const override { return 0; }
+  int Width() const override { return image_.width; }
+  int Height() const override { return image_.height; }
+  // Opaque, stretched over the whole surface by nearest source pixel; any
+  // alpha of the bitmap is ignored.
   void StretchDraw(TSurface& surface) const override;
 
-  // The decoded picture (for an icon: the entry that is drawn).
+  // The decoded picture.
   const RgbaImage& Pixels() const { return image_; }
 
  private:
