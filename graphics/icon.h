@@ -1,5 +1,10 @@
-// TIcon: placeholder until its reader lands.
+// TIcon: a Windows icon file (.ico). The icon directory lists one or more
+// entries, each a packed device-independent bitmap (colour image followed by
+// a 1-bit AND mask) or a PNG file. One entry is chosen, decoded and drawn.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "graphics/graphic.h"
 #include "graphics/rgba_image.h"
@@ -8,16 +13,34 @@ namespace velmora {
 
 class TIcon : public TGraphic {
  public:
+  // A file shorter than the 6-byte header fails with EReadError; every other
+  // fault (a type above 1, no entries, a directory or an entry reaching past
+  // the end of the file, an entry that is neither a bitmap nor a PNG, a
+  // damaged chosen entry) with EInvalidGraphic("Icon image is not valid").
+  // A picture above the picture limits fails with EPictureTooLarge.
+  //
+  // The entry drawn is the one whose size is nearest 32 x 32 (sum of the
+  // width and height differences; on a tie the larger entry), and among
+  // those the one with the most bits per pixel, then the first listed.
   void LoadFromBytes(std::span<const std::uint8_t> data) override;
-  int Width() const override { return 0; }
-  int Height() const override { return 0; }
+  int Width() const override { return image_.width; }
+  int Height() const override { return image_.height; }
+  // At its own size with its top-left corner at (0, 0), not scaled, blended
+  // by its alpha over what the surface holds; pixels that invert the screen
+  // (AND mask set, colour not black) XOR their colour into the surface.
+  // What reaches past the surface is cut off.
   void StretchDraw(TSurface& surface) const override;
 
-  // The decoded picture (for an icon: the entry that is drawn).
+  // The chosen entry as straight-alpha RGBA. An entry without an alpha
+  // channel is opaque where its AND mask is 0 and transparent where it is 1.
   const RgbaImage& Pixels() const { return image_; }
+  // One byte per pixel of Pixels(), 1 where the pixel inverts what lies
+  // beneath (by XOR with its colour); empty when there is no such pixel.
+  const std::vector<std::uint8_t>& InvertMask() const { return invert_; }
 
  private:
   RgbaImage image_;
+  std::vector<std::uint8_t> invert_;
 };
 
 }  // namespace velmora
