@@ -1,10 +1,162 @@
+// Format recognition of TWICImage and the formats it reads through the
+// program's own readers (PNG, BMP, ICO). TIFF, JPEG and GIF have a file each.
 #include "graphics/wic_image.h"
 
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "graphics/bitmap.h"
 #include "graphics/errors.h"
+#include "graphics/icon.h"
+#include "graphics/png_image.h"
+#include "graphics/wic_formats.h"
 
 namespace velmora {
 
-void TWICImage::LoadFromBytes(std::span<const std::uint8_t>) { throw EInvalidGraphic("Invalid stream format"); }
-void TWICImage::StretchDraw(TSurface&) const {}
+namespace wic {
+
+void FailInvalidStream() { throw EInvalidGraphic(kInvalidStreamFormat); }
+
+}  // namespace wic
+
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+enum class Format { Unknown, Tiff, Png, Bmp, Ico, Jpeg, Gif };
+
+bool StartsWith(Bytes data, std::initializer_list<std::uint8_t> magic) {
+  return data.size() >= magic.size() && std::equal(magic.begin(), magic.end(), data.begin());
+}
+
+std::uint16_t Le16(Bytes data, std::size_t at) {
+  return static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8));
+}
+std::uint32_t Le32(Bytes data, std::size_t at) {
+  return static_cast<std::uint32_t>(data[at]) | (static_cast<std::uint32_t>(data[at + 1]) << 8) |
+         (static_cast<std::uint32_t>(data[at + 2]) << 16) | (static_cast<std::uint32_t>(data[at + 3]) << 24);
+}
+
+// The format by the signature at the start of the content.
+Format Recognise(Bytes data) {
+  if (StartsWith(data, {'I', 'I', 42, 0}) || StartsWith(data, {'M', 'M', 0, 42}) ||
+      StartsWith(data, {'I', 'I', 43, 0}) || StartsWith(data, {'M', 'M', 0, 43}))
+    return Format::Tiff;
+  if (StartsWith(data, {137, 'P', 'N', 'G', 13, 10, 26, 10})) return Format::Png;
+  if (StartsWith(data, {0xFF, 0xD8, 0xFF})) return Format::Jpeg;
+  if (StartsWith(data, {'G', 'I', 'F', '8', '7', 'a'}) || StartsWith(data, {'G', 'I', 'F', '8', '9', 'a'}))
+    return Format::Gif;
+  if (StartsWith(data, {'B', 'M'})) return Format::Bmp;
+  // An icon file (type 1) with at least one entry.
+  if (StartsWith(data, {0, 0, 1, 0}) && data.size() >= 6 && Le16(data, 4) > 0) return Format::Ico;
+  return Format::Unknown;
+}
+
+// Runs one of the program's own readers on content it was not named for: any
+// failure of the reader means the content cannot be decoded, except the size
+// limit, which keeps its own failure.
+template <typename Load>
+void ReadEmbedded(Load load) {
+  try {
+    load();
+  } catch (const EPictureTooLarge&) {
+    throw;
+  } catch (const Exception&) {
+    wic::FailInvalidStream();
+  }
+}
+
+RgbaImage FromPng(Bytes data) {
+  TPngImage png;
+  ReadEmbedded([&] { png.LoadFromBytes(data); });
+  RgbaImage image = RgbaImage::Allocate(png.Width(), png.Height());
+  // Grey and true colour with a tRNS colour: that colour is transparent.
+  // Palette pictures take each entry's tRNS value, the rest their alpha
+  // (255 where the picture has none).
+  const bool keyed = png.TransparencyMode() == TPngImage::Transparency::KeyColour && png.ColorType() != 3;
+  for (int y = 0; y < png.Height(); ++y) {
+    for (int x = 0; x < png.Width(); ++x) {
+      const Rgb c = png.Colour(x, y);
+      std::uint8_t* out = image.Pixel(x, y);
+      out[0] = c.r, out[1] = c.g, out[2] = c.b;
+      out[3] = keyed ? (c == png.KeyColour() ? 0 : 255) : png.Alpha(x, y);
+    }
+  }
+  return image;
+}
+
+// Whether a bitmap's header gives its pixels an alpha channel: 16 or 32 bits
+// per pixel with bit-field masks that include a non-zero alpha mask. The
+// alpha mask sits at file offset 66 both in V3-and-later headers (within the
+// header) and after a 40-byte header with ALPHABITFIELDS (after the three
+// colour masks).
+bool BitmapDeclaresAlpha(Bytes data) {
+  constexpr std::uint32_t kBitFields = 3, kAlphaBitFields = 6;
+  if (data.size() < 70) return false;
+  const std::uint32_t headerSize = Le32(data, 14);
+  const std::uint16_t bitCount = Le16(data, 28);
+  const std::uint32_t compression = Le32(data, 30);
+  if (bitCount != 16 && bitCount != 32) return false;
+  const bool masks = compression == kAlphaBitFields || (compression == kBitFields && headerSize >= 56);
+  return masks && Le32(data, 66) != 0;
+}
+
+RgbaImage FromBitmap(Bytes data) {
+  TBitmap bitmap;
+  ReadEmbedded([&] { bitmap.LoadFromBytes(data); });
+  RgbaImage image = bitmap.Pixels();
+  if (!BitmapDeclaresAlpha(data))
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+  return image;
+}
+
+// The imaging component's first icon frame is the first entry of the
+// directory. It is cut out as an icon file of that one entry, which the icon
+// reader then decodes with its own transparency.
+RgbaImage FromIcon(Bytes data) {
+  constexpr std::size_t kHeader = 6, kEntry = 16;
+  if (data.size() < kHeader + kEntry) wic::FailInvalidStream();
+  const std::uint32_t size = Le32(data, kHeader + 8);
+  const std::uint32_t offset = Le32(data, kHeader + 12);
+  if (offset > data.size() || size > data.size() - offset || size == 0) wic::FailInvalidStream();
+
+  std::vector<std::uint8_t> single(kHeader + kEntry + size);
+  std::memcpy(single.data(), data.data(), kHeader + kEntry);
+  single[4] = 1, single[5] = 0;  // one entry
+  const std::uint32_t newOffset = kHeader + kEntry;
+  for (int i = 0; i < 4; ++i) single[kHeader + 12 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(newOffset >> (8 * i));
+  std::memcpy(single.data() + newOffset, data.data() + offset, size);
+
+  TIcon icon;
+  ReadEmbedded([&] { icon.LoadFromBytes(single); });
+  return icon.Pixels();
+}
+
+RgbaImage Decode(Bytes data) {
+  switch (Recognise(data)) {
+    case Format::Tiff: return wic::DecodeTiff(data);
+    case Format::Png: return FromPng(data);
+    case Format::Bmp: return FromBitmap(data);
+    case Format::Ico: return FromIcon(data);
+    case Format::Jpeg: return wic::DecodeJpeg(data);
+    case Format::Gif: return wic::DecodeGif(data);
+    case Format::Unknown: break;
+  }
+  wic::FailInvalidStream();
+}
+
+}  // namespace
+
+void TWICImage::LoadFromBytes(std::span<const std::uint8_t> data) {
+  image_ = RgbaImage{};
+  RgbaImage image = Decode(data);
+  // A picture without pixels is no frame the imaging component would deliver.
+  if (image.width <= 0 || image.height <= 0) wic::FailInvalidStream();
+  image_ = std::move(image);
+}
+
+void TWICImage::StretchDraw(TSurface& surface) const { DrawBlendedStretched(image_, surface); }
 
 }  // namespace velmora

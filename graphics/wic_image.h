@@ -1,4 +1,9 @@
-// TWICImage: placeholder until its reader lands.
+// TWICImage: the picture kind of tif and tiff files. Like the platform's
+// imaging component, it recognises the image format from the content, not
+// from the name: TIFF, PNG, BMP, ICO, JPEG and GIF content all load. The
+// first picture of the file (first TIFF page, first icon entry, first GIF
+// frame) is converted to 32-bit colour with straight alpha and drawn
+// alpha-blended over the surface, stretched by nearest source pixel.
 #pragma once
 
 #include "graphics/graphic.h"
@@ -8,12 +13,15 @@ namespace velmora {
 
 class TWICImage : public TGraphic {
  public:
+  // Content of no recognised format, or that its decoder cannot read, fails
+  // with EInvalidGraphic "Invalid stream format"; a picture above the size
+  // limits with EPictureTooLarge.
   void LoadFromBytes(std::span<const std::uint8_t> data) override;
-  int Width() const override { return 0; }
-  int Height() const override { return 0; }
+  int Width() const override { return image_.width; }
+  int Height() const override { return image_.height; }
   void StretchDraw(TSurface& surface) const override;
 
-  // The decoded picture (for an icon: the entry that is drawn).
+  // The decoded picture, straight alpha.
   const RgbaImage& Pixels() const { return image_; }
 
  private:

@@ -1,0 +1,157 @@
+// TIFF content of TWICImage, decoded by libtiff from memory.
+//
+// libtiff's RGBA interface does the colour work (palette, grey, bilevel,
+// 16-bit samples, YCbCr, CMYK, separate planes, every codec the library was
+// built with) and honours the Orientation tag. It delivers premultiplied
+// (associated) alpha whatever the file stores: straight alpha is multiplied
+// in, associated alpha passes unchanged. We turn that back into straight
+// alpha for RgbaImage; blending it again gives exactly the premultiplied
+// colour libtiff produced.
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "graphics/checked.h"
+#include "graphics/errors.h"
+#include "graphics/wic_formats.h"
+
+namespace velmora::wic {
+
+namespace {
+
+// libtiff allocates strip and tile buffers and tag arrays itself. None of them
+// needs more than the largest picture we accept held as 8-bit RGBA (1 GiB), so
+// a larger request can only come from a damaged or hostile header and is
+// refused by libtiff before it allocates.
+constexpr std::uint64_t kMaxTiffAllocation = kMaxPicturePixels * 4;
+
+// The file held in memory, as libtiff's client procedures see it.
+struct MemoryFile {
+  std::span<const std::uint8_t> data;
+  std::uint64_t position = 0;
+  bool failed = false;  // libtiff reported an error
+};
+
+tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t size) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  if (size <= 0 || file->position >= file->data.size()) return 0;
+  const std::uint64_t left = file->data.size() - file->position;
+  const std::uint64_t count = std::min<std::uint64_t>(left, static_cast<std::uint64_t>(size));
+  std::memcpy(buffer, file->data.data() + file->position, static_cast<std::size_t>(count));
+  file->position += count;
+  return static_cast<tmsize_t>(count);
+}
+
+tmsize_t WriteProc(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t SeekProc(thandle_t handle, toff_t offset, int whence) {
+  auto* file = static_cast<MemoryFile*>(handle);
+  constexpr toff_t kSeekFailed = static_cast<toff_t>(-1);
+  std::uint64_t base = 0;
+  switch (whence) {
+    case SEEK_SET: base = 0; break;
+    case SEEK_CUR: base = file->position; break;
+    case SEEK_END: base = file->data.size(); break;
+    default: return kSeekFailed;
+  }
+  // libtiff passes a negative relative offset as its two's complement.
+  const auto delta = static_cast<std::int64_t>(offset);
+  if (whence == SEEK_SET && delta < 0) return kSeekFailed;
+  std::uint64_t target;
+  if (delta < 0) {
+    const std::uint64_t back = static_cast<std::uint64_t>(-(delta + 1)) + 1;
+    if (back > base) return kSeekFailed;
+    target = base - back;
+  } else {
+    const auto sum = CheckedAdd(base, static_cast<std::uint64_t>(delta));
+    if (!sum) return kSeekFailed;
+    target = *sum;
+  }
+  // A position past the end is allowed, as for a file: reads there give 0 bytes.
+  file->position = target;
+  return target;
+}
+
+int CloseProc(thandle_t) { return 0; }
+toff_t SizeProc(thandle_t handle) { return static_cast<MemoryFile*>(handle)->data.size(); }
+int MapProc(thandle_t, void**, toff_t*) { return 0; }
+void UnmapProc(thandle_t, void*, toff_t) {}
+
+// Per-open handlers: errors mark the load failed, warnings are dropped. The
+// return value 1 tells libtiff the message was handled, so its process-wide
+// handlers (which print to standard error) are not called.
+int OnError(TIFF*, void* user, const char*, const char*, va_list) {
+  static_cast<MemoryFile*>(user)->failed = true;
+  return 1;
+}
+int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct TiffCloser {
+  void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+struct OptionsFreer {
+  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+std::uint8_t Unpremultiply(std::uint32_t c, std::uint32_t a) {
+  if (a == 0) return 0;
+  return static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+}
+
+}  // namespace
+
+RgbaImage DecodeTiff(std::span<const std::uint8_t> data) {
+  MemoryFile file{data};
+  std::unique_ptr<TIFFOpenOptions, OptionsFreer> options(TIFFOpenOptionsAlloc());
+  if (!options) FailInvalidStream();
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), OnError, &file);
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), OnWarning, &file);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(kMaxTiffAllocation));
+
+  // "m": never map the file; our map procedure declines anyway.
+  std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("TIFF content", "rm", &file, ReadProc, WriteProc, SeekProc,
+                                                          CloseProc, SizeProc, MapProc, UnmapProc, options.get()));
+  if (!tif || file.failed) FailInvalidStream();
+
+  std::uint32_t width = 0, height = 0;
+  if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) ||
+      width == 0 || height == 0)
+    FailInvalidStream();
+  char reason[1024];
+  if (!TIFFRGBAImageOK(tif.get(), reason)) FailInvalidStream();
+  CheckPictureSize(width, height);
+
+  // A strip or tile that libtiff would have to hold whole is checked here, so
+  // a legal picture of unusual layout gets the size failure, not a decoding one.
+  const std::uint64_t block = TIFFIsTiled(tif.get()) ? TIFFTileSize64(tif.get()) : TIFFStripSize64(tif.get());
+  if (file.failed || block == 0) FailInvalidStream();
+  if (block > kMaxTiffAllocation) {
+    throw EPictureTooLarge("The picture is too large to load: one block of its data takes " + std::to_string(block) +
+                           " bytes, more than the limit of " + std::to_string(kMaxTiffAllocation) + " bytes");
+  }
+
+  RgbaImage image = RgbaImage::Allocate(static_cast<int>(width), static_cast<int>(height));
+  // libtiff writes one 32-bit value per pixel (red in the low byte, alpha in
+  // the high byte) straight into the RGBA buffer, which has 4 bytes per pixel
+  // and the alignment of operator new; each value is then unpacked in place,
+  // so the picture is held only once.
+  auto* raster = reinterpret_cast<std::uint32_t*>(image.pixels.data());
+  if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster, ORIENTATION_TOPLEFT, 1) || file.failed)
+    FailInvalidStream();
+
+  for (std::uint8_t* out = image.pixels.data(); out != image.pixels.data() + image.pixels.size(); out += 4) {
+    std::uint32_t abgr;
+    std::memcpy(&abgr, out, 4);
+    const std::uint32_t a = TIFFGetA(abgr);
+    out[0] = Unpremultiply(TIFFGetR(abgr), a);
+    out[1] = Unpremultiply(TIFFGetG(abgr), a);
+    out[2] = Unpremultiply(TIFFGetB(abgr), a);
+    out[3] = static_cast<std::uint8_t>(a);
+  }
+  return image;
+}
+
+}  // namespace velmora::wic
