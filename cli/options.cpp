@@ -1,0 +1,269 @@
+#include "cli/options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <set>
+
+#include "graphics/ico_writer.h"
+#include "icons/icon_renderer.h"
+
+namespace velmora::cli {
+
+const char* const kUsage =
+    "usage: velmora-cli [--preset NAME | --sizes N,N,...] [--out DIR] [--ico FILE] [--icns FILE]\n"
+    "                   [--android DIR] [--ios DIR [--ios-legacy]] [--filter nearest|box|lanczos]\n"
+    "                   [--padding PERCENT] [--background COLOR|none] [--check | --dry-run] [--quiet]\n"
+    "                   PICTURE...";
+
+const char* const kHelp =
+    "Writes the icon set of a size preset for each PICTURE: one NxN.png per edge length,\n"
+    "the picture drawn over white, exactly as the Velmora window writes them. It can also\n"
+    "package one picture as a Windows .ico, a macOS .icns, and Android and iOS icon sets.\n"
+    "\n"
+    "The NxN.png set\n"
+    "  --preset NAME     windows (16 32 48 256, the default), osx (16 32 128 256 512 1024),\n"
+    "                    android (36 48 72 96 144), iphone (29 40 57 58 60 80 87 114 120 180),\n"
+    "                    ipad (29 40 50 58 72 76 80 100 144 152)\n"
+    "  --sizes N,N,...   any edge lengths instead of a preset (1 to 4096, each once);\n"
+    "                    also the sizes of --ico\n"
+    "  --out DIR         write the set into DIR instead of the picture's folder\n"
+    "  The set is written when --preset or --sizes is given, or when no package is asked for.\n"
+    "\n"
+    "Packages (one PICTURE only)\n"
+    "  --ico FILE        Windows icon: 16 20 24 32 40 48 64 256 (or --sizes up to 256);\n"
+    "                    256 stored as PNG, the others as 32-bit images with alpha and AND mask\n"
+    "  --icns FILE       macOS icon family: every PNG type from 16 to 1024, @2x types included\n"
+    "  --android DIR     DIR/res/mipmap-*/ic_launcher.png (48 to 192), adaptive icon layers\n"
+    "                    (foreground in the 66 dp safe zone, monochrome), mipmap-anydpi-v26/\n"
+    "                    ic_launcher.xml and values/ic_launcher_background.xml\n"
+    "  --ios DIR         DIR/AppIcon.appiconset: Contents.json and the 1024 universal icon,\n"
+    "                    opaque (the App Store refuses icons with alpha)\n"
+    "  --ios-legacy      with --ios: every iPhone and iPad size and scale, and the 1024 icon\n"
+    "\n"
+    "Look\n"
+    "  --filter NAME     nearest (default: one source pixel per icon pixel, as the window),\n"
+    "                    box (area average) or lanczos (sharper); both average in linear\n"
+    "                    light with premultiplied alpha; applies to the NxN.png set too\n"
+    "  --padding PCT     room on each side of the packages' icons, in percent of the edge\n"
+    "                    (0 to under 50; default 0)\n"
+    "  --background C    the packages' background: #RRGGBB, #RGB, white (default), black, or\n"
+    "                    none to keep the picture's transparency (iOS icons stay opaque: white)\n"
+    "\n"
+    "Run\n"
+    "  --check           write nothing; exit 0 when every file exists with exactly the bytes\n"
+    "                    it would get, else list the stale ones on stdout and exit 1\n"
+    "  --dry-run         write nothing; list the files that would be written\n"
+    "  --quiet           print nothing but failures\n"
+    "  --help            show this text\n"
+    "\n"
+    "Pictures: png, bmp, ico, emf, wmf, tif, tiff (chosen by the extension).\n"
+    "Prints one line per file written; with any option beyond --preset and --out, also a\n"
+    "summary line (files, bytes, time) on stderr.\n"
+    "Exit status: 0 done, 1 a failure (its text on stderr) or stale files (--check), 2 usage.\n"
+    "\n"
+    "Examples\n"
+    "  velmora-cli --preset osx art/app.png\n"
+    "  velmora-cli --ico app.ico --icns app.icns --filter lanczos --background none art/app.png\n"
+    "  velmora-cli --android app/src/main --ios ios/App/Assets.xcassets --padding 8 art/app.png\n"
+    "  velmora-cli --check --ico app.ico --filter lanczos art/app.png   # in a build: exit 1 if stale\n";
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::vector<int>> ParseSizes(std::string_view text, std::string& error) {
+  std::vector<int> sizes;
+  std::set<int> seen;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    const std::string_view item = Trim(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+    int value = 0;
+    const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), value);
+    if (item.empty() || item.front() == '-' || ec != std::errc() || end != item.data() + item.size() || value < 1 ||
+        value > kMaxEdge) {
+      error = "--sizes: '" + std::string(item) + "' is not an edge length from 1 to " + std::to_string(kMaxEdge);
+      return std::nullopt;
+    }
+    if (!seen.insert(value).second) {
+      error = "--sizes: " + std::to_string(value) + " is listed twice";
+      return std::nullopt;
+    }
+    sizes.push_back(value);
+    if (sizes.size() > kMaxSizeCount) {
+      error = "--sizes: more than " + std::to_string(kMaxSizeCount) + " sizes";
+      return std::nullopt;
+    }
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return sizes;
+}
+
+std::optional<double> ParsePadding(std::string_view text, std::string& error) {
+  std::string_view number = Trim(text);
+  if (!number.empty() && number.back() == '%') number.remove_suffix(1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || ec != std::errc() || end != number.data() + number.size() || !std::isfinite(value) ||
+      value < 0 || value >= kMaxPaddingPercent) {
+    error = "--padding: '" + std::string(text) + "' is not a percentage from 0 to under 50";
+    return std::nullopt;
+  }
+  return value;
+}
+
+bool ParseBackground(std::string_view text, std::optional<Rgb>& colour, std::string& error) {
+  const std::string name = Lower(Trim(text));
+  std::string_view hex = name;
+  if (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
+  const bool allHex = std::all_of(hex.begin(), hex.end(), [](char c) { return HexDigit(c) >= 0; });
+  if (name == "none") {
+    colour.reset();
+  } else if (name == "white") {
+    colour = kWhite;
+  } else if (name == "black") {
+    colour = Rgb{0, 0, 0};
+  } else if (allHex && hex.size() == 6) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1])); };
+    colour = Rgb{byte(0), byte(2), byte(4)};
+  } else if (allHex && hex.size() == 3 && name.front() == '#') {
+    const auto nibble = [&](std::size_t i) { return static_cast<std::uint8_t>(HexDigit(hex[i]) * 17); };
+    colour = Rgb{nibble(0), nibble(1), nibble(2)};
+  } else {
+    error = "--background: '" + std::string(text) + "' is not a colour (#RRGGBB, #RGB, white, black) or none";
+    return false;
+  }
+  return true;
+}
+
+bool Options::WantsIconSet() const { return havePreset || !sizes.empty() || !WantsPackages(); }
+
+std::span<const int> Options::SetSizes() const {
+  if (!sizes.empty()) return sizes;
+  return PresetSizes(preset);
+}
+
+ParseResult ParseArguments(std::span<const char* const> arguments) {
+  ParseResult result;
+  Options& o = result.options;
+  const auto fail = [&result](std::string message) {
+    result.error = std::move(message);
+    return result;
+  };
+  static const std::set<std::string_view> kWithValue = {"--preset", "--sizes",   "--out",     "--ico",
+                                                        "--icns",   "--android", "--ios",     "--filter",
+                                                        "--padding", "--background"};
+  bool endOfOptions = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    std::string_view arg = arguments[i];
+    if (endOfOptions || arg.size() < 2 || arg[0] != '-') {
+      o.pictures.emplace_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      endOfOptions = true;
+      continue;
+    }
+    std::string_view name = arg;
+    std::optional<std::string> value;
+    if (const std::size_t eq = arg.find('='); eq != std::string_view::npos && arg.starts_with("--")) {
+      name = arg.substr(0, eq);
+      value = std::string(arg.substr(eq + 1));
+    }
+    if (kWithValue.count(name) != 0) {
+      if (!value) {
+        if (i + 1 >= arguments.size()) return fail(std::string(name) + " needs a value");
+        value = arguments[++i];
+      }
+    } else if (value) {
+      return fail(std::string(name) + " takes no value");
+    }
+
+    std::string error;
+    if (name == "--help") {
+      o.help = true;
+    } else if (name == "--preset") {
+      const auto preset = PresetByName(*value);
+      if (!preset) return fail("unknown preset '" + *value + "'");
+      o.preset = *preset;
+      o.havePreset = true;
+    } else if (name == "--sizes") {
+      const auto sizes = ParseSizes(*value, error);
+      if (!sizes) return fail(error);
+      o.sizes = *sizes;
+    } else if (name == "--out") {
+      if (value->empty()) return fail("--out needs a folder");
+      o.outDir = *value;
+      o.haveOutDir = true;
+    } else if (name == "--ico" || name == "--icns" || name == "--android" || name == "--ios") {
+      if (value->empty()) return fail(std::string(name) + " needs a file or folder name");
+      (name == "--ico" ? o.ico : name == "--icns" ? o.icns : name == "--android" ? o.android : o.ios) = *value;
+    } else if (name == "--ios-legacy") {
+      o.iosLegacy = true;
+    } else if (name == "--filter") {
+      const auto filter = FilterByName(*value);
+      if (!filter) return fail("unknown filter '" + *value + "' (nearest, box or lanczos)");
+      o.filter = *filter;
+      o.haveFilter = true;
+    } else if (name == "--padding") {
+      const auto padding = ParsePadding(*value, error);
+      if (!padding) return fail(error);
+      o.paddingPercent = *padding;
+      o.havePadding = true;
+    } else if (name == "--background") {
+      if (!ParseBackground(*value, o.background, error)) return fail(error);
+      o.haveBackground = true;
+    } else if (name == "--check") {
+      if (o.mode == Mode::DryRun) return fail("--check and --dry-run exclude each other");
+      o.mode = Mode::Check;
+    } else if (name == "--dry-run") {
+      if (o.mode == Mode::Check) return fail("--check and --dry-run exclude each other");
+      o.mode = Mode::DryRun;
+    } else if (name == "--quiet") {
+      o.quiet = true;
+    } else {
+      return fail("unknown option '" + std::string(name) + "'");
+    }
+  }
+  if (o.help) return result;
+
+  if (o.havePreset && !o.sizes.empty()) return fail("--preset and --sizes exclude each other");
+  if (o.iosLegacy && !o.ios) return fail("--ios-legacy needs --ios");
+  if ((o.havePadding || o.haveBackground) && !o.WantsPackages())
+    return fail(std::string(o.havePadding ? "--padding" : "--background") +
+                " applies to --ico, --icns, --android and --ios only; the NxN.png files stay as the window "
+                "writes them");
+  if (o.ico && !o.sizes.empty()) {
+    for (const int n : o.sizes)
+      if (n > kMaxIcoEdge)
+        return fail("--ico holds edge lengths up to " + std::to_string(kMaxIcoEdge) + "; --sizes lists " +
+                    std::to_string(n));
+  }
+  if (o.pictures.empty()) return fail("no picture given");
+  if (o.WantsPackages() && o.pictures.size() > 1) return fail("--ico, --icns, --android and --ios take one picture");
+  return result;
+}
+
+}  // namespace velmora::cli

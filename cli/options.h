@@ -1,0 +1,78 @@
+// velmora-cli's command line: what it asks for, read and checked before
+// anything is loaded or written.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphics/resample.h"
+#include "graphics/surface.h"
+#include "icons/presets.h"
+
+namespace velmora::cli {
+
+// Edge lengths --sizes accepts: a 4096 x 4096 icon is the largest any store
+// asks for, and beyond it a mistyped digit would cost minutes and gigabytes.
+inline constexpr int kMaxEdge = 4096;
+// More sizes than any platform lists; a longer list is a mistake.
+inline constexpr std::size_t kMaxSizeCount = 64;
+
+enum class Mode { Write, Check, DryRun };
+
+struct Options {
+  bool help = false;
+  Preset preset = Preset::Windows;
+  bool havePreset = false;
+  std::vector<int> sizes;  // from --sizes; empty when not given
+  std::string outDir;
+  bool haveOutDir = false;
+  std::vector<std::string> pictures;
+
+  std::optional<std::string> ico, icns, android, ios;
+  bool iosLegacy = false;
+  ResampleFilter filter = ResampleFilter::Nearest;
+  bool haveFilter = false;
+  double paddingPercent = 0;
+  bool havePadding = false;
+  std::optional<Rgb> background = kWhite;  // none: transparent
+  bool haveBackground = false;
+
+  Mode mode = Mode::Write;
+  bool quiet = false;
+
+  // Whether the run writes the NxN.png set: when a preset or sizes are
+  // named, or when nothing else is asked for.
+  bool WantsIconSet() const;
+  bool WantsPackages() const { return ico || icns || android || ios; }
+  // Whether any option beyond the window's (--preset, --out) is given. Only
+  // such runs print the summary line: a plain run prints exactly what it
+  // always printed, so scripts that read its output keep working.
+  bool UsesPackagerOptions() const {
+    return WantsPackages() || !sizes.empty() || haveFilter || mode != Mode::Write;
+  }
+  // The edge lengths of the NxN.png set.
+  std::span<const int> SetSizes() const;
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // a usage error when not empty
+};
+
+ParseResult ParseArguments(std::span<const char* const> arguments);
+
+// The parts, for their own tests and messages. Each returns nothing and
+// fills `error` when the text is not acceptable.
+std::optional<std::vector<int>> ParseSizes(std::string_view text, std::string& error);
+std::optional<double> ParsePadding(std::string_view text, std::string& error);
+// A colour: "#RRGGBB", "RRGGBB", "#RGB", "white" or "black"; "none" leaves
+// `colour` empty (transparent). Returns false and fills `error` otherwise.
+bool ParseBackground(std::string_view text, std::optional<Rgb>& colour, std::string& error);
+
+extern const char* const kUsage;
+extern const char* const kHelp;
+
+}  // namespace velmora::cli

@@ -1,0 +1,89 @@
+#include "graphics/picture_pixels.h"
+
+#include <algorithm>
+
+#include "graphics/bitmap.h"
+#include "graphics/icon.h"
+#include "graphics/png_image.h"
+#include "graphics/surface.h"
+#include "graphics/wic_image.h"
+
+namespace velmora {
+
+namespace {
+
+RgbaImage PngPixels(const TPngImage& png) {
+  // Grey and true colour with a key: which pixels the key hides is decided by
+  // the kind's own drawing (the key is compared as held, and a key the
+  // picture cannot hold hides nothing); drawn at its own size every pixel
+  // maps to itself.
+  if (png.TransparencyMode() == TPngImage::Transparency::KeyColour && png.ColorType() != 3)
+    return DrawWithAlpha(png, png.Width(), png.Height());
+  RgbaImage image = RgbaImage::Allocate(png.Width(), png.Height());
+  const bool opaque = png.TransparencyMode() == TPngImage::Transparency::Opaque;
+  for (int y = 0; y < image.height; ++y) {
+    std::uint8_t* out = image.Pixel(0, y);
+    for (int x = 0; x < image.width; ++x, out += 4) {
+      const Rgb c = png.Colour(x, y);
+      out[0] = c.r;
+      out[1] = c.g;
+      out[2] = c.b;
+      // A palette picture with a single partly transparent entry is drawn
+      // by the window with a key colour that may not even be that entry;
+      // with room for alpha each entry keeps its own tRNS value.
+      out[3] = opaque ? 255 : png.Alpha(x, y);
+    }
+  }
+  return image;
+}
+
+// Pixels() of a kind, when it holds the picture the kind reports.
+std::optional<RgbaImage> HeldPixels(const TGraphic& picture, const RgbaImage& held) {
+  if (picture.Width() <= 0 || picture.Height() <= 0) return RgbaImage{};
+  if (held.width <= 0 || held.height <= 0) return std::nullopt;
+  return held;
+}
+
+}  // namespace
+
+std::optional<RgbaImage> OwnPixels(const TGraphic& picture) {
+  if (const auto* png = dynamic_cast<const TPngImage*>(&picture)) {
+    if (png->Width() <= 0 || png->Height() <= 0) return RgbaImage{};
+    return PngPixels(*png);
+  }
+  if (const auto* bitmap = dynamic_cast<const TBitmap*>(&picture)) {
+    std::optional<RgbaImage> image = HeldPixels(picture, bitmap->Pixels());
+    if (image)
+      for (std::size_t i = 3; i < image->pixels.size(); i += 4) image->pixels[i] = 255;
+    return image;
+  }
+  if (const auto* icon = dynamic_cast<const TIcon*>(&picture)) return HeldPixels(picture, icon->Pixels());
+  if (const auto* wic = dynamic_cast<const TWICImage*>(&picture)) return HeldPixels(picture, wic->Pixels());
+  return std::nullopt;
+}
+
+RgbaImage DrawWithAlpha(const TGraphic& picture, int width, int height) {
+  TSurface overBlack(width, height, Rgb{0, 0, 0});
+  TSurface overWhite(width, height, kWhite);
+  picture.StretchDraw(overBlack);
+  picture.StretchDraw(overWhite);
+  RgbaImage image = RgbaImage::Allocate(width, height);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* b = overBlack.Row(y);
+    const std::uint8_t* w = overWhite.Row(y);
+    std::uint8_t* out = image.Pixel(0, y);
+    for (int x = 0; x < width; ++x, b += 3, w += 3, out += 4) {
+      // The channels agree under the blending rules; the palette rule
+      // (div 256) can differ by one between them, so take their mean.
+      int shown = 0;
+      for (int c = 0; c < 3; ++c) shown += std::max(0, w[c] - b[c]);
+      const int alpha = 255 - (shown + 1) / 3;
+      out[3] = static_cast<std::uint8_t>(alpha);
+      for (int c = 0; c < 3; ++c)
+        out[c] = alpha == 0 ? 0 : static_cast<std::uint8_t>(std::min(255, (b[c] * 255 + alpha / 2) / alpha));
+    }
+  }
+  return image;
+}
+
+}  // namespace velmora

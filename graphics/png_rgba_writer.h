@@ -1,0 +1,28 @@
+// Writing an RGBA picture as a PNG file that keeps its alpha, for icon
+// containers and platform sets. The window's files never go through here.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "graphics/rgba_image.h"
+#include "graphics/surface.h"
+
+namespace velmora {
+
+// The picture as a PNG of 8-bit true colour with alpha (colour type 6):
+// signature, IHDR, IDAT chunks of at most kMaxIdatBytes, IEND. Each row takes
+// the filter type whose filtered bytes have the smallest sum of absolute
+// values (the usual heuristic), compressed at kPngCompressionLevel.
+std::vector<std::uint8_t> EncodePngWithAlpha(const RgbaImage& image);
+
+// The picture as a PNG: true colour without alpha, by the window's encoder,
+// when every pixel is opaque; true colour with alpha otherwise.
+std::vector<std::uint8_t> EncodeIconPng(const RgbaImage& image);
+
+// The colours of an opaque picture on a surface (alpha is dropped).
+TSurface ToSurface(const RgbaImage& image);
+
+bool IsOpaque(const RgbaImage& image);
+
+}  // namespace velmora

@@ -1,0 +1,95 @@
+#include "icons/android_set.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "graphics/png_rgba_writer.h"
+
+namespace velmora {
+
+namespace {
+
+Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+std::string MipmapFolder(const std::string& moduleFolder, std::string_view density) {
+  return JoinPath(moduleFolder, "res/mipmap-" + std::string(density));
+}
+
+}  // namespace
+
+int AdaptivePictureEdge(int layer, double paddingPercent) {
+  const int safeZone = static_cast<int>(std::lround(static_cast<double>(layer) * kAdaptiveSafeZoneDp / kAdaptiveLayerDp));
+  return PaddedEdge(safeZone, paddingPercent);
+}
+
+RgbaImage MonochromeLayer(const RgbaImage& foreground, bool pictureIsOpaque) {
+  RgbaImage layer = foreground;
+  for (std::size_t i = 0; i < layer.pixels.size(); i += 4) {
+    std::uint8_t* p = &layer.pixels[i];
+    unsigned alpha = p[3];
+    if (pictureIsOpaque) {
+      // Rec. 601 luma in whole numbers: (299 R + 587 G + 114 B) / 1000.
+      const unsigned luma = (299u * p[0] + 587u * p[1] + 114u * p[2] + 500u) / 1000u;
+      alpha = (alpha * (255u - luma) + 127u) / 255u;
+    }
+    p[0] = p[1] = p[2] = alpha == 0 ? 0 : 255;
+    p[3] = static_cast<std::uint8_t>(alpha);
+  }
+  return layer;
+}
+
+std::string AdaptiveIconXml() {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+         "<adaptive-icon xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
+         "    <background android:drawable=\"@color/ic_launcher_background\"/>\n"
+         "    <foreground android:drawable=\"@mipmap/ic_launcher_foreground\"/>\n"
+         "    <monochrome android:drawable=\"@mipmap/ic_launcher_monochrome\"/>\n"
+         "</adaptive-icon>\n";
+}
+
+std::string BackgroundColourXml(Rgb colour) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "#%02X%02X%02X", colour.r, colour.g, colour.b);
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+         "<resources>\n"
+         "    <color name=\"ic_launcher_background\">" +
+         std::string(hex) + "</color>\n</resources>\n";
+}
+
+std::vector<std::string> AndroidFolders(const std::string& moduleFolder) {
+  std::vector<std::string> folders;
+  for (const AndroidDensity& d : kAndroidDensities) folders.push_back(MipmapFolder(moduleFolder, d.name));
+  folders.push_back(JoinPath(moduleFolder, "res/mipmap-anydpi-v26"));
+  folders.push_back(JoinPath(moduleFolder, "res/values"));
+  return folders;
+}
+
+std::vector<PlannedFile> PlanAndroidSet(IconRenderer& renderer, const std::string& moduleFolder,
+                                        const IconStyle& style) {
+  std::vector<PlannedFile> files;
+  for (const AndroidDensity& d : kAndroidDensities) {
+    const std::string folder = MipmapFolder(moduleFolder, d.name);
+    files.push_back({JoinPath(folder, "ic_launcher.png"), [&renderer, style, d] {
+                       return EncodeIconPng(renderer.Icon(d.launcher, style.paddingPercent, style.background));
+                     }});
+  }
+  for (const AndroidDensity& d : kAndroidDensities) {
+    const std::string folder = MipmapFolder(moduleFolder, d.name);
+    const int edge = AdaptivePictureEdge(d.layer, style.paddingPercent);
+    files.push_back({JoinPath(folder, "ic_launcher_foreground.png"), [&renderer, d, edge] {
+                       return EncodePngWithAlpha(renderer.Place(d.layer, edge, std::nullopt));
+                     }});
+    files.push_back({JoinPath(folder, "ic_launcher_monochrome.png"), [&renderer, d, edge] {
+                       const bool opaque = IsOpaque(renderer.Picture(edge));
+                       return EncodePngWithAlpha(MonochromeLayer(renderer.Place(d.layer, edge, std::nullopt), opaque));
+                     }});
+  }
+  files.push_back({JoinPath(moduleFolder, "res/mipmap-anydpi-v26/ic_launcher.xml"),
+                   [] { return TextBytes(AdaptiveIconXml()); }});
+  const Rgb background = style.background.value_or(kWhite);
+  files.push_back({JoinPath(moduleFolder, "res/values/ic_launcher_background.xml"),
+                   [background] { return TextBytes(BackgroundColourXml(background)); }});
+  return files;
+}
+
+}  // namespace velmora

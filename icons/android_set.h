@@ -1,0 +1,68 @@
+// The Android launcher icon set under a module folder:
+//
+//   res/mipmap-<density>/ic_launcher.png              48, 72, 96, 144, 192 px
+//   res/mipmap-<density>/ic_launcher_foreground.png   108 dp adaptive layer
+//   res/mipmap-<density>/ic_launcher_monochrome.png   108 dp themed layer
+//   res/mipmap-anydpi-v26/ic_launcher.xml             the adaptive icon
+//   res/values/ic_launcher_background.xml             its background colour
+//
+// for the densities mdpi, hdpi, xhdpi, xxhdpi and xxxhdpi (1, 1.5, 2, 3 and
+// 4 px per dp).
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "icons/icon_renderer.h"
+#include "icons/output_files.h"
+
+namespace velmora {
+
+struct AndroidDensity {
+  std::string_view name;
+  int launcher;  // legacy launcher icon: 48 dp
+  int layer;     // adaptive icon layer: 108 dp
+};
+
+inline constexpr std::array<AndroidDensity, 5> kAndroidDensities = {{
+    {"mdpi", 48, 108},
+    {"hdpi", 72, 162},
+    {"xhdpi", 96, 216},
+    {"xxhdpi", 144, 324},
+    {"xxxhdpi", 192, 432},
+}};
+
+// The launcher masks an adaptive layer of 108 dp to a shape that always
+// shows the centred 66 dp circle; the picture goes inside that safe zone.
+inline constexpr int kAdaptiveLayerDp = 108;
+inline constexpr int kAdaptiveSafeZoneDp = 66;
+
+// The edge length of the picture on an adaptive layer of `layer` pixels: the
+// safe zone, less the padding.
+int AdaptivePictureEdge(int layer, double paddingPercent);
+
+// The monochrome layer from the foreground layer: white, with the
+// foreground's alpha when the picture has transparency of its own. A fully
+// opaque picture would give a plain square silhouette, so then the alpha
+// follows how dark each pixel is (255 less its luma), and the marks of a logo
+// on a light ground become the themed shape.
+RgbaImage MonochromeLayer(const RgbaImage& foreground, bool pictureIsOpaque);
+
+// The folders the set needs, for creating them before writing.
+std::vector<std::string> AndroidFolders(const std::string& moduleFolder);
+
+// The files of the set. The legacy icons follow the style (padding,
+// background or none); the foreground and monochrome layers are always
+// transparent around the picture; the background colour resource holds the
+// style's background, white when there is none.
+std::vector<PlannedFile> PlanAndroidSet(IconRenderer& renderer, const std::string& moduleFolder,
+                                        const IconStyle& style);
+
+// The text of res/mipmap-anydpi-v26/ic_launcher.xml and of
+// res/values/ic_launcher_background.xml.
+std::string AdaptiveIconXml();
+std::string BackgroundColourXml(Rgb colour);
+
+}  // namespace velmora

@@ -1,0 +1,26 @@
+// The two desktop icon containers: one Windows .ico with several sizes and
+// one macOS .icns family.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "icons/icon_renderer.h"
+#include "icons/output_files.h"
+
+namespace velmora {
+
+// The sizes a Windows icon holds unless others are chosen: the small and
+// list views at 100 % to 250 % scaling (16, 20, 24, 32, 40, 48, 64) and 256
+// for large views and tiles.
+inline constexpr std::array<int, 8> kIcoSizes = {16, 20, 24, 32, 40, 48, 64, 256};
+
+// The .ico of the picture at the sizes, in the order given (each 1 to 256).
+PlannedFile PlanIco(IconRenderer& renderer, const std::string& path, std::span<const int> sizes, const IconStyle& style);
+
+// The .icns of the picture: every PNG type from 16 to 1024 (kIcnsPngTypes);
+// types of the same pixel size share the same PNG.
+PlannedFile PlanIcns(IconRenderer& renderer, const std::string& path, const IconStyle& style);
+
+}  // namespace velmora

@@ -1,0 +1,62 @@
+// Drawing the icons of the packager's outputs: the picture scaled by the
+// chosen filter into a square, with room around it and a background colour,
+// or a transparent background.
+#pragma once
+
+#include <map>
+#include <optional>
+
+#include "graphics/graphic.h"
+#include "graphics/resample.h"
+#include "graphics/rgba_image.h"
+#include "graphics/surface.h"
+
+namespace velmora {
+
+// How the packager's icons look. The window's own files never use this.
+struct IconStyle {
+  ResampleFilter filter = ResampleFilter::Nearest;
+  // Room left free on each side, in percent of the edge length (0 to under 50).
+  double paddingPercent = 0;
+  // The colour under the picture; none keeps the picture's transparency.
+  std::optional<Rgb> background = kWhite;
+};
+
+// Largest padding: at 50 % nothing would be left for the picture.
+inline constexpr double kMaxPaddingPercent = 50;
+
+// The edge length of the picture inside an n x n icon with that padding: n
+// less twice the padding (rounded to whole pixels), at least 1.
+int PaddedEdge(int n, double paddingPercent);
+
+class IconRenderer {
+ public:
+  // The picture must outlive the renderer.
+  IconRenderer(const TGraphic& picture, ResampleFilter filter);
+
+  // The picture alone scaled to k x k with its alpha. Pictures with pixels of
+  // their own are scaled by the filter; pictures that only draw themselves
+  // (metafiles) are drawn at k x k by their own rule, whatever the filter.
+  // Kept for the run, since several outputs ask for the same sizes.
+  const RgbaImage& Picture(int k);
+
+  // An n x n icon: the picture scaled to a box x box square centred in it
+  // (left and top offsets rounded down), over the background colour, or on a
+  // transparent background when there is none. Over a colour the picture
+  // blends as the window's alpha drawing does, and the icon is opaque.
+  RgbaImage Place(int n, int box, std::optional<Rgb> background);
+
+  // Place() with the box that the padding leaves.
+  RgbaImage Icon(int n, double paddingPercent, std::optional<Rgb> background) {
+    return Place(n, PaddedEdge(n, paddingPercent), background);
+  }
+
+ private:
+  const TGraphic& picture_;
+  ResampleFilter filter_;
+  bool ownLoaded_ = false;
+  std::optional<RgbaImage> own_;
+  std::map<int, RgbaImage> scaled_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,44 @@
+// The files of a packaging run: what each is called, how its bytes are made,
+// and writing them so that no half-written file is ever left in place.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One file a run writes: its path and the function that makes its content.
+// Content is made only when the file's turn comes, so a run holds one file's
+// bytes at a time.
+struct PlannedFile {
+  std::string path;
+  std::function<Bytes()> content;
+};
+
+// Writes the bytes to a new temporary file beside the target (a hidden name
+// in the same folder, so the rename stays on one file system) and renames it
+// over the target. Readers see the old file or the whole new one; after a
+// failure the target is unchanged and the temporary file is gone.
+// Throws EFCreateError "Cannot create file "%s". %s" when the temporary file
+// cannot be made or renamed into place, EWriteError when writing fails.
+void ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+enum class FileState { Current, Missing, Differs };
+
+// Whether the file exists with exactly these bytes. Anything at the path that
+// cannot be read as such a file (a folder, a file we may not read) differs.
+FileState CompareFile(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Creates a folder and the folders above it that are missing. Throws
+// EFCreateError "Cannot create folder "%s". %s".
+void MakeFolders(const std::string& folder);
+
+// a + "/" + b, without doubling a "/" that a already ends with.
+std::string JoinPath(const std::string& a, const std::string& b);
+
+}  // namespace velmora
