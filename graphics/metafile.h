@@ -1,16 +1,52 @@
-// TMetafile: placeholder until its reader lands.
+// TMetafile: an enhanced metafile (emf) or a placeable Windows metafile
+// (wmf), told apart by content whatever the file's extension, and played
+// back by our own renderer scaled into the rectangle (0, 0)-(n - 1, n - 1)
+// of the surface.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "graphics/graphic.h"
+#include "graphics/metafile_play.h"
 
 namespace velmora {
 
 class TMetafile : public TGraphic {
  public:
+  enum class Format { None, Enhanced, Placeable };
+
+  // Accepts an enhanced metafile whose header record, declared length and
+  // chain of records are sound, or a placeable metafile whose 22-byte header
+  // has the right key and checksum, a non-zero units-per-inch, a sound
+  // metafile header and a sound chain of records. Anything else fails with
+  // EInvalidGraphic("Metafile is not valid").
   void LoadFromBytes(std::span<const std::uint8_t> data) override;
-  int Width() const override { return 0; }
-  int Height() const override { return 0; }
+
+  // The picture's size in pixels at 96 dpi: from the frame (0.01 mm) of an
+  // enhanced metafile, from the bounding box and units per inch of a
+  // placeable one.
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+
+  // Plays the records scaled into (0, 0)-(width - 1, height - 1) of the
+  // surface, over what it holds.
   void StretchDraw(TSurface& surface) const override;
+
+  Format Kind() const { return format_; }
+
+ private:
+  Format format_ = Format::None;
+  std::vector<std::uint8_t> data_;
+  metafile::EmfHeader emf_;
+  metafile::WmfHeader wmf_;
+  int width_ = 0, height_ = 0;
 };
+
+// The work one playback may do, in the renderer's steps (an edge crossing a
+// scanline, a pixel painted, a record read): about two seconds on this
+// class of machine. A metafile that asks for more, by billions of records
+// or shapes, stops drawing there and shows what was drawn so far.
+inline constexpr std::uint64_t kMetafilePlaybackBudget = std::uint64_t{1} << 31;
 
 }  // namespace velmora

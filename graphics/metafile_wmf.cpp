@@ -1,0 +1,396 @@
+// The placeable Windows metafile: header checks and the record player. Its
+// 16-bit records are mapped onto the same drawing operations as the
+// enhanced metafile's, the way the platform converts one into the other.
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "graphics/checked.h"
+#include "graphics/errors.h"
+#include "graphics/metafile_play.h"
+#include "graphics/metafile_records.h"
+
+namespace velmora::metafile {
+
+namespace {
+
+[[noreturn]] void NotValid() { throw EInvalidGraphic("Metafile is not valid"); }
+
+constexpr std::size_t kPlaceableSize = 22;
+constexpr std::size_t kMetaHeaderSize = 18;
+
+// Record functions.
+enum : std::uint16_t {
+  kEof = 0x0000, kSaveDC = 0x001E, kRealizePalette = 0x0035, kSetPalEntries = 0x0037, kCreatePalette = 0x00F7,
+  kSetBkMode = 0x0102, kSetMapMode = 0x0103, kSetRop2 = 0x0104, kSetRelAbs = 0x0105, kSetPolyFillMode = 0x0106,
+  kSetStretchBltMode = 0x0107, kSetTextCharExtra = 0x0108, kRestoreDC = 0x0127, kInvertRegion = 0x012A,
+  kPaintRegion = 0x012B, kSelectClipRegion = 0x012C, kSelectObject = 0x012D, kSetTextAlign = 0x012E,
+  kResizePalette = 0x0139, kDibCreatePatternBrush = 0x0142, kSetLayout = 0x0149, kDeleteObject = 0x01F0,
+  kCreatePatternBrush = 0x01F9, kSetBkColor = 0x0201, kSetTextColor = 0x0209, kSetTextJustification = 0x020A,
+  kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C, kSetViewportOrg = 0x020D, kSetViewportExt = 0x020E,
+  kOffsetWindowOrg = 0x020F, kOffsetViewportOrg = 0x0211, kLineTo = 0x0213, kMoveTo = 0x0214,
+  kOffsetClipRgn = 0x0220, kFillRegion = 0x0228, kSetMapperFlags = 0x0231, kSelectPalette = 0x0234,
+  kCreatePenIndirect = 0x02FA, kCreateFontIndirect = 0x02FB, kCreateBrushIndirect = 0x02FC, kPolygon = 0x0324,
+  kPolyline = 0x0325, kScaleWindowExt = 0x0410, kScaleViewportExt = 0x0412, kExcludeClipRect = 0x0415,
+  kIntersectClipRect = 0x0416, kEllipse = 0x0418, kFloodFill = 0x0419, kRectangle = 0x041B, kSetPixel = 0x041F,
+  kFrameRegion = 0x0429, kAnimatePalette = 0x0436, kTextOut = 0x0521, kPolyPolygon = 0x0538,
+  kExtFloodFill = 0x0548, kRoundRect = 0x061C, kPatBlt = 0x061D, kEscape = 0x0626, kCreateRegion = 0x06FF,
+  kArc = 0x0817, kPie = 0x081A, kChord = 0x0830, kBitBlt = 0x0922, kDibBitBlt = 0x0940, kExtTextOut = 0x0A32,
+  kStretchBlt = 0x0B23, kDibStretchBlt = 0x0B41, kSetDibToDev = 0x0D33, kStretchDib = 0x0F43,
+};
+
+Rgb ColourRef(std::uint32_t v) {
+  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16)};
+}
+
+struct Object {
+  enum class Kind { Free, Pen, Brush, Font, Other } kind = Kind::Free;
+  LogPen pen;
+  LogBrush brush;
+  LogFont font;
+};
+
+class WmfPlayer {
+ public:
+  WmfPlayer(const WmfHeader& header, DeviceContext& dc) : dc_(dc), objects_(header.objects) {}
+
+  void Play(std::span<const std::uint8_t> data, std::size_t offset) {
+    while (offset + 6 <= data.size()) {
+      const RecordView head(data.subspan(offset, 6));
+      const std::uint64_t size = std::uint64_t{head.U32(0)} * 2;
+      const std::uint16_t function = head.U16(4);
+      if (size < 6 || size > data.size() - offset) break;
+      if (!dc_.Budget().Spend(1)) break;
+      try {
+        Record(function, RecordView(data.subspan(offset, static_cast<std::size_t>(size))));
+      } catch (const RecordTooShort&) {
+        // A record too short for its parameters is left out.
+      }
+      if (function == kEof || dc_.Budget().Exhausted()) break;
+      offset += static_cast<std::size_t>(size);
+    }
+  }
+
+ private:
+  // A new object takes the lowest free slot of the table; with none free
+  // it is not made.
+  Object* NewObject() {
+    for (Object& o : objects_)
+      if (o.kind == Object::Kind::Free) return &o;
+    return nullptr;
+  }
+
+  std::vector<PointD> PointArray(const RecordView& r, std::uint64_t at, std::uint64_t count) {
+    // The count is checked against the record's bytes before allocating.
+    if (!r.Has(at, count * 4)) throw RecordTooShort{};
+    std::vector<PointD> out;
+    out.reserve(static_cast<std::size_t>(count));
+    for (std::uint64_t i = 0; i < count; ++i) out.push_back({1.0 * r.I16(at + 4 * i), 1.0 * r.I16(at + 4 * i + 2)});
+    return out;
+  }
+
+  void Text(const RecordView& r, bool extended) {
+    TextCall call;
+    std::uint64_t count, at;
+    if (extended) {
+      call.reference = {1.0 * r.I16(8), 1.0 * r.I16(6)};
+      count = r.U16(10);
+      call.options = r.U16(12);
+      at = 14;
+      if (call.options & (kEtoOpaque | kEtoClipped)) {
+        call.rect = std::array<double, 4>{1.0 * r.I16(14), 1.0 * r.I16(16), 1.0 * r.I16(18), 1.0 * r.I16(20)};
+        at += 8;
+      }
+    } else {
+      count = r.U16(6);
+      at = 8;
+      const std::uint64_t after = at + count + (count & 1);
+      call.reference = {1.0 * r.I16(after + 2), 1.0 * r.I16(after)};
+    }
+    call.text = DecodeAnsiText(r.Bytes(at, count), charset_);
+    const std::uint64_t dxAt = at + count + (count & 1);
+    if (extended && r.Has(dxAt, count * 2))
+      for (std::uint64_t i = 0; i < count; ++i) call.dx.push_back(r.I16(dxAt + 2 * i));
+    // Advances are per byte; a double-byte character takes the sum of its
+    // two.
+    if (!call.dx.empty() && call.dx.size() != call.text.size()) call.dx.clear();
+    dc_.TextOut(call);
+  }
+
+  // Bitmap records: with a packed bitmap the source is drawn; without one
+  // (a shorter record) they are pattern operations.
+  void DibBlit(std::uint16_t function, const RecordView& r) {
+    const bool withBitmap = r.Size() > static_cast<std::size_t>(((function >> 8) + 3) * 2);
+    ImageCall call;
+    call.rop = r.U32(6);
+    std::uint64_t p = 10;
+    if (function == kStretchDib) {
+      if (r.U16(10) != 0) return;  // colour table of palette indices
+      p = 12;
+    } else if (!withBitmap) {
+      p = 12;  // a reserved word
+    }
+    double srcHeight = 0, srcWidth = 0;
+    if (function != kDibBitBlt) {
+      srcHeight = r.I16(p);
+      srcWidth = r.I16(p + 2);
+      p += 4;
+    }
+    const double ySrc = r.I16(p), xSrc = r.I16(p + 2);
+    call.height = r.I16(p + 4);
+    call.width = r.I16(p + 6);
+    call.y = r.I16(p + 8);
+    call.x = r.I16(p + 10);
+    if (function == kDibBitBlt) {
+      srcHeight = call.height;
+      srcWidth = call.width;
+    }
+    if (!withBitmap) {
+      dc_.PatBlt(call.x, call.y, call.width, call.height, call.rop);
+      return;
+    }
+    const auto packed = r.Bytes(p + 12, r.Size() - (p + 12));
+    std::optional<RgbaImage> image = DecodePackedBitmap(packed, dc_.Budget());
+    if (!image) return;
+    const bool bottomUp = packed.size() >= 12 && RecordView(packed).U32(0) != 12 && RecordView(packed).I32(8) > 0;
+    call.image = &*image;
+    call.srcX = xSrc;
+    // StretchDIB counts source rows from the lower left of a bottom-up
+    // bitmap; the blits count them as device rows from the top.
+    call.srcY = function == kStretchDib && bottomUp ? image->height - ySrc - srcHeight : ySrc;
+    call.srcWidth = srcWidth;
+    call.srcHeight = srcHeight;
+    dc_.DrawImage(call);
+  }
+
+  void DibToDevice(const RecordView& r) {
+    if (r.U16(6) != 0) return;
+    ImageCall call;
+    const double ySrc = r.I16(12), xSrc = r.I16(14);
+    call.height = r.I16(16);
+    call.width = r.I16(18);
+    call.y = r.I16(20);
+    call.x = r.I16(22);
+    const auto packed = r.Bytes(24, r.Size() - 24);
+    std::optional<RgbaImage> image = DecodePackedBitmap(packed, dc_.Budget());
+    if (!image) return;
+    const bool bottomUp = packed.size() >= 12 && RecordView(packed).U32(0) != 12 && RecordView(packed).I32(8) > 0;
+    call.image = &*image;
+    call.srcX = xSrc;
+    call.srcY = bottomUp ? image->height - ySrc - call.height : ySrc;
+    call.srcWidth = call.width;
+    call.srcHeight = call.height;
+    dc_.DrawImage(call);
+  }
+
+  void Record(std::uint16_t function, const RecordView& r) {
+    switch (function) {
+      case kSetBkColor: dc_.SetBkColor(ColourRef(r.U32(6))); break;
+      case kSetBkMode: dc_.SetBkMode(r.U16(6)); break;
+      case kSetMapMode: dc_.SetMapMode(r.U16(6)); break;
+      case kSetRop2: dc_.SetRop2(r.U16(6)); break;
+      case kSetPolyFillMode: dc_.SetPolyFillMode(r.U16(6)); break;
+      case kSetStretchBltMode: dc_.SetStretchMode(r.U16(6)); break;
+      case kSetTextColor: dc_.SetTextColor(ColourRef(r.U32(6))); break;
+      case kSetTextAlign: dc_.SetTextAlign(r.U16(6)); break;
+      case kSetWindowOrg: dc_.SetWindowOrg(r.I16(8), r.I16(6)); break;
+      case kSetWindowExt: dc_.SetWindowExt(r.I16(8), r.I16(6)); break;
+      case kSetViewportOrg: dc_.SetViewportOrg(r.I16(8), r.I16(6)); break;
+      case kSetViewportExt: dc_.SetViewportExt(r.I16(8), r.I16(6)); break;
+      case kOffsetWindowOrg: dc_.OffsetWindowOrg(r.I16(8), r.I16(6)); break;
+      case kOffsetViewportOrg: dc_.OffsetViewportOrg(r.I16(8), r.I16(6)); break;
+      case kScaleWindowExt: dc_.ScaleWindowExt(r.I16(12), r.I16(10), r.I16(8), r.I16(6)); break;
+      case kScaleViewportExt: dc_.ScaleViewportExt(r.I16(12), r.I16(10), r.I16(8), r.I16(6)); break;
+      case kLineTo: dc_.LineTo({1.0 * r.I16(8), 1.0 * r.I16(6)}); break;
+      case kMoveTo: dc_.MoveTo({1.0 * r.I16(8), 1.0 * r.I16(6)}); break;
+      case kExcludeClipRect: dc_.ExcludeClipRect(r.I16(12), r.I16(10), r.I16(8), r.I16(6)); break;
+      case kIntersectClipRect: dc_.IntersectClipRect(r.I16(12), r.I16(10), r.I16(8), r.I16(6)); break;
+      case kOffsetClipRgn: dc_.OffsetClipRgn(r.I16(8), r.I16(6)); break;
+      case kArc:
+      case kPie:
+      case kChord: {
+        const DeviceContext::ArcKind kind = function == kArc ? DeviceContext::ArcKind::Arc
+                                            : function == kPie ? DeviceContext::ArcKind::Pie
+                                                               : DeviceContext::ArcKind::Chord;
+        dc_.Arc(kind, r.I16(20), r.I16(18), r.I16(16), r.I16(14), {1.0 * r.I16(12), 1.0 * r.I16(10)},
+                {1.0 * r.I16(8), 1.0 * r.I16(6)});
+        break;
+      }
+      case kEllipse: dc_.Ellipse(r.I16(12), r.I16(10), r.I16(8), r.I16(6)); break;
+      case kRectangle: dc_.Rectangle(r.I16(12), r.I16(10), r.I16(8), r.I16(6)); break;
+      case kRoundRect: dc_.RoundRect(r.I16(16), r.I16(14), r.I16(12), r.I16(10), r.I16(8), r.I16(6)); break;
+      case kPatBlt: dc_.PatBlt(r.I16(16), r.I16(14), r.I16(12), r.I16(10), r.U32(6)); break;
+      case kSaveDC: dc_.SaveDC(); break;
+      case kRestoreDC: dc_.RestoreDC(r.I16(6)); break;
+      case kSetPixel: dc_.SetPixel({1.0 * r.I16(12), 1.0 * r.I16(10)}, ColourRef(r.U32(6))); break;
+      case kTextOut: Text(r, false); break;
+      case kExtTextOut: Text(r, true); break;
+      case kPolygon: dc_.Polygon(PointArray(r, 8, r.U16(6))); break;
+      case kPolyline: dc_.Polyline(PointArray(r, 8, r.U16(6))); break;
+      case kPolyPolygon: {
+        const std::uint64_t polys = r.U16(6);
+        std::uint64_t at = 8 + polys * 2;
+        if (!r.Has(8, polys * 2)) break;
+        std::vector<std::vector<PointD>> all;
+        for (std::uint64_t i = 0; i < polys; ++i) {
+          const std::uint64_t n = r.U16(8 + 2 * i);
+          all.push_back(PointArray(r, at, n));
+          at += n * 4;
+        }
+        dc_.PolyPolygon(all);
+        break;
+      }
+      case kSelectObject: {
+        const std::uint16_t index = r.U16(6);
+        if (index >= objects_.size()) break;
+        const Object& o = objects_[index];
+        if (o.kind == Object::Kind::Pen) dc_.SelectPen(o.pen);
+        else if (o.kind == Object::Kind::Brush) dc_.SelectBrush(o.brush);
+        else if (o.kind == Object::Kind::Font) {
+          dc_.SelectFont(o.font);
+          charset_ = o.font.charset;
+        }
+        break;
+      }
+      case kDeleteObject: {
+        const std::uint16_t index = r.U16(6);
+        if (index < objects_.size()) objects_[index] = Object{};
+        break;
+      }
+      case kCreatePenIndirect: {
+        Object* o = NewObject();
+        if (!o) break;
+        *o = Object{Object::Kind::Pen, {}, {}, {}};
+        o->pen.style = r.U16(6);
+        o->pen.width = std::abs(r.I16(8));
+        o->pen.colour = ColourRef(r.U32(12));
+        break;
+      }
+      case kCreateBrushIndirect: {
+        Object* o = NewObject();
+        if (!o) break;
+        *o = Object{Object::Kind::Brush, {}, {}, {}};
+        const std::uint16_t style = r.U16(6);
+        o->brush.style = style == kBsNull || style == kBsHatched ? static_cast<int>(style) : static_cast<int>(kBsSolid);
+        o->brush.colour = ColourRef(r.U32(8));
+        o->brush.hatch = std::min<int>(r.U16(12), 5);
+        break;
+      }
+      case kDibCreatePatternBrush: {
+        Object* o = NewObject();
+        if (!o) break;
+        *o = Object{Object::Kind::Brush, {}, {}, {}};
+        o->brush.style = kBsDibPatternPt;
+        // Patterns are small tiles; one above 256 x 256 pixels is not kept
+        // and the brush paints nothing.
+        raster::WorkBudget small(std::uint64_t{256} * 256);
+        if (r.U16(8) == 0)
+          if (auto image = DecodePackedBitmap(r.Bytes(10, r.Size() - 10), small))
+            o->brush.pattern = std::make_shared<const RgbaImage>(std::move(*image));
+        break;
+      }
+      case kCreateFontIndirect: {
+        Object* o = NewObject();
+        if (!o) break;
+        *o = Object{Object::Kind::Font, {}, {}, {}};
+        LogFont& f = o->font;
+        f.height = r.I16(6);
+        f.width = r.I16(8);
+        f.escapement = r.I16(10);
+        f.weight = r.I16(14);
+        f.italic = r.U8(16) != 0;
+        f.underline = r.U8(17) != 0;
+        f.strikeout = r.U8(18) != 0;
+        f.charset = r.U8(19);
+        f.quality = r.U8(22);
+        if (r.Size() > 24) {
+          const auto name = r.Bytes(24, std::min<std::size_t>(32, r.Size() - 24));
+          const auto end = std::find(name.begin(), name.end(), std::uint8_t{0});
+          f.face = Utf8(DecodeAnsiText(name.first(static_cast<std::size_t>(end - name.begin())), f.charset));
+        }
+        break;
+      }
+      case kCreatePalette:
+      case kCreatePatternBrush:
+      case kCreateRegion: {
+        // Objects this renderer does not use still take their slot, so that
+        // later objects get the numbers the records expect.
+        if (Object* o = NewObject()) *o = Object{Object::Kind::Other, {}, {}, {}};
+        break;
+      }
+      case kDibBitBlt:
+      case kDibStretchBlt:
+      case kStretchDib: DibBlit(function, r); break;
+      case kSetDibToDev: DibToDevice(r); break;
+      default: break;  // records without a visible effect here, and unknown ones
+    }
+  }
+
+  DeviceContext& dc_;
+  std::vector<Object> objects_;
+  int charset_ = 1;
+};
+
+}  // namespace
+
+bool LooksLikePlaceableWmf(std::span<const std::uint8_t> data) {
+  return data.size() >= 4 && RecordView(data).U32(0) == kPlaceableKey;
+}
+
+std::uint16_t PlaceableChecksum(std::span<const std::uint8_t> data) {
+  const RecordView r(data);
+  std::uint16_t sum = 0;
+  for (std::uint64_t i = 0; i < 10; ++i) sum ^= r.U16(2 * i);
+  return sum;
+}
+
+WmfHeader ReadPlaceableWmf(std::span<const std::uint8_t> data) {
+  if (!LooksLikePlaceableWmf(data) || data.size() < kPlaceableSize + kMetaHeaderSize) NotValid();
+  const RecordView r(data);
+  if (PlaceableChecksum(data) != r.U16(20)) NotValid();
+  WmfHeader h;
+  for (int i = 0; i < 4; ++i) h.box[i] = r.I16(6 + 2 * static_cast<std::uint64_t>(i));
+  h.inch = r.U16(14);
+  // Without units per inch the picture has no size.
+  if (h.inch == 0) NotValid();
+  // The metafile header: memory or disk metafile, nine words long.
+  const std::uint16_t type = r.U16(kPlaceableSize), headerWords = r.U16(kPlaceableSize + 2);
+  if ((type != 1 && type != 2) || headerWords != 9) NotValid();
+  h.objects = r.U16(kPlaceableSize + 10);
+  h.records = kPlaceableSize + kMetaHeaderSize;
+  // Every record must hold its size and function and end within the file;
+  // the chain stops at the end record.
+  std::uint64_t offset = h.records;
+  while (offset < data.size()) {
+    if (data.size() - offset < 6) NotValid();
+    const std::uint64_t size = std::uint64_t{r.U32(offset)} * 2;
+    if (size < 6 || size > data.size() - offset) NotValid();
+    if (r.U16(offset + 4) == kEof) break;
+    offset += size;
+  }
+  return h;
+}
+
+bool WmfSetup(const WmfHeader& h, double right, double bottom, DeviceSetup& setup) {
+  const double width = h.box[2] - h.box[0], height = h.box[3] - h.box[1];
+  if (width == 0 || height == 0) return false;
+  // The reference device's pixels are the bounding box's logical units.
+  setup.pxPerMmX = setup.pxPerMmY = h.inch / 25.4;
+  setup.toDestination = {right / width, 0, 0, bottom / height, 0, 0};
+  return true;
+}
+
+void PlayWmf(std::span<const std::uint8_t> data, const WmfHeader& header, DeviceContext& dc) {
+  // The bounding box is the window at the start, mapped onto the frame;
+  // the metafile's own window records take over from there.
+  dc.SetMapMode(kMmAnisotropic);
+  dc.SetWindowOrg(header.box[0], header.box[1]);
+  dc.SetWindowExt(header.box[2] - header.box[0], header.box[3] - header.box[1]);
+  dc.SetViewportOrg(0, 0);
+  dc.SetViewportExt(header.box[2] - header.box[0], header.box[3] - header.box[1]);
+  WmfPlayer player(header, dc);
+  player.Play(data, header.records);
+}
+
+}  // namespace velmora::metafile

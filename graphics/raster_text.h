@@ -1,0 +1,70 @@
+// Text for the vector renderer: fonts found through fontconfig, glyphs
+// rendered by FreeType. When no font engine or no font is available, text
+// is measured as empty and nothing is drawn.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/raster_fill.h"
+#include "graphics/raster_geometry.h"
+
+namespace velmora::raster {
+
+struct FontSpec {
+  std::string family;  // UTF-8; empty for the default sans-serif face
+  int weight = 400;    // 100 .. 900
+  bool italic = false;
+  int charset = 1;  // the logical font's character set (for the language)
+  bool antialias = true;
+
+  friend bool operator==(const FontSpec&, const FontSpec&) = default;
+};
+
+// Sizes in device pixels at a given em size.
+struct FontMetrics {
+  double ascent = 0, descent = 0;     // cell above and below the baseline
+  double averageWidth = 0;            // average character width
+  double underlinePosition = 0;       // below the baseline (positive down)
+  double strikeoutPosition = 0;       // above the baseline
+  double lineThickness = 1;
+  double unitsPerCell = 1;            // em / (ascent + descent)
+};
+
+struct TextRun {
+  FontSpec font;
+  double emPx = 0;        // em height in device pixels
+  double widthScale = 1;  // horizontal stretch of the glyphs
+  double angle = 0;       // baseline direction, radians, anticlockwise on screen
+  PointD origin;          // start of the baseline, device pixels
+  std::u32string text;
+  // Where each character starts, relative to origin (device pixels); one per
+  // character.
+  std::vector<PointD> offsets;
+};
+
+// Receives one pixel of a glyph with its coverage (1 .. 255).
+using CoverageSink = std::function<void(int x, int y, int coverage)>;
+
+class FontEngine {
+ public:
+  // The engine, or null when FreeType or fontconfig cannot start.
+  static FontEngine* Get();
+
+  // False when no face matches the font.
+  virtual bool Metrics(const FontSpec& font, double emPx, FontMetrics& out) = 0;
+  // The natural advance of each character along the baseline, in pixels.
+  virtual std::vector<double> Advances(const FontSpec& font, double emPx, double widthScale,
+                                       const std::u32string& text) = 0;
+  virtual void Draw(const TextRun& run, int width, int height, WorkBudget& budget, const CoverageSink& sink) = 0;
+
+ protected:
+  virtual ~FontEngine() = default;
+};
+
+// The largest em size drawn, in device pixels: larger text would need glyph
+// images of more than 16 million pixels each and is left out.
+inline constexpr double kMaxTextEmPx = 4096;
+
+}  // namespace velmora::raster
