@@ -70,7 +70,7 @@ std::vector<PlannedFile> PlanAndroidSet(IconRenderer& renderer, const std::strin
   for (const AndroidDensity& d : kAndroidDensities) {
     const std::string folder = MipmapFolder(moduleFolder, d.name);
     files.push_back({JoinPath(folder, "ic_launcher.png"), [&renderer, style, d] {
-                       return EncodeIconPng(renderer.Icon(d.launcher, style.paddingPercent, style.background));
+                       return renderer.IconPng(d.launcher, style.paddingPercent, style.background);
                      }});
   }
   for (const AndroidDensity& d : kAndroidDensities) {

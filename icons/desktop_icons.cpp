@@ -1,6 +1,5 @@
 #include "icons/desktop_icons.h"
 
-#include <map>
 #include <vector>
 
 #include "graphics/icns_writer.h"
@@ -22,16 +21,9 @@ PlannedFile PlanIco(IconRenderer& renderer, const std::string& path, std::span<c
 
 PlannedFile PlanIcns(IconRenderer& renderer, const std::string& path, const IconStyle& style) {
   return {path, [&renderer, style] {
-            std::map<int, Bytes> pngs;
             std::vector<IcnsElement> elements;
-            for (const IcnsType& t : kIcnsPngTypes) {
-              auto found = pngs.find(t.pixels);
-              if (found == pngs.end())
-                found = pngs.emplace(t.pixels, EncodeIconPng(renderer.Icon(t.pixels, style.paddingPercent,
-                                                                           style.background)))
-                            .first;
-              elements.push_back({t.type, found->second});
-            }
+            for (const IcnsType& t : kIcnsPngTypes)
+              elements.push_back({t.type, renderer.IconPng(t.pixels, style.paddingPercent, style.background)});
             return EncodeIcns(elements);
           }};
 }

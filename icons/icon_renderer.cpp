@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "graphics/picture_pixels.h"
+#include "graphics/png_rgba_writer.h"
 
 namespace velmora {
 
@@ -45,6 +46,14 @@ RgbaImage IconRenderer::Place(int n, int box, std::optional<Rgb> background) {
   for (int y = 0; y < box; ++y)
     std::copy(picture.Pixel(0, y), picture.Pixel(0, y) + static_cast<std::size_t>(box) * 4, icon.Pixel(offset, offset + y));
   return icon;
+}
+
+const std::vector<std::uint8_t>& IconRenderer::IconPng(int n, double paddingPercent, std::optional<Rgb> background) {
+  const int box = PaddedEdge(n, paddingPercent);
+  const long colour = background ? (long{background->r} << 16 | long{background->g} << 8 | background->b) : -1;
+  const auto key = std::make_tuple(n, box, colour);
+  if (auto found = pngs_.find(key); found != pngs_.end()) return found->second;
+  return pngs_.emplace(key, EncodeIconPng(Place(n, box, background))).first->second;
 }
 
 }  // namespace velmora

@@ -3,8 +3,11 @@
 // or a transparent background.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 #include "graphics/graphic.h"
 #include "graphics/resample.h"
@@ -51,12 +54,19 @@ class IconRenderer {
     return Place(n, PaddedEdge(n, paddingPercent), background);
   }
 
+  // Icon() as a PNG (EncodeIconPng: without alpha when opaque). Kept for the
+  // run: the 1024 icon of the .icns and of the iOS set, for instance, is the
+  // same file, and encoding is most of the work.
+  const std::vector<std::uint8_t>& IconPng(int n, double paddingPercent, std::optional<Rgb> background);
+
  private:
   const TGraphic& picture_;
   ResampleFilter filter_;
   bool ownLoaded_ = false;
   std::optional<RgbaImage> own_;
   std::map<int, RgbaImage> scaled_;
+  // Key: edge length, picture edge, background as 0xRRGGBB or -1 for none.
+  std::map<std::tuple<int, int, long>, std::vector<std::uint8_t>> pngs_;
 };
 
 }  // namespace velmora

@@ -3,8 +3,6 @@
 #include <array>
 #include <set>
 
-#include "graphics/png_rgba_writer.h"
-#include "graphics/png_writer.h"
 
 namespace velmora {
 
@@ -74,7 +72,7 @@ std::vector<PlannedFile> PlanIosSet(IconRenderer& renderer, const std::string& f
     if (!done.insert(slot.pixels).second) continue;
     const int n = slot.pixels;
     files.push_back({JoinPath(setFolder, IosIconFileName(n)), [&renderer, style, background, n] {
-                       return EncodePng(ToSurface(renderer.Icon(n, style.paddingPercent, background)));
+                       return renderer.IconPng(n, style.paddingPercent, background);
                      }});
   }
   files.push_back({JoinPath(setFolder, "Contents.json"), [slots] {

@@ -1,0 +1,215 @@
+// velmora-cli's packaging options as a user runs them: the default files
+// stay the window's, --sizes, --check, --dry-run, --quiet, usage errors, and
+// containers that are never left half written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "graphics/picture.h"
+#include "icons/generate.h"
+#include "icons/presets.h"
+#include "tests/packager/packager_support.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file under a folder with its content, for "nothing changed" checks.
+std::map<std::string, test::Bytes> Snapshot(const std::string& folder) {
+  std::map<std::string, test::Bytes> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files[entry.path().string()] = test::ReadFile(entry.path().string());
+  return files;
+}
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// Masters of the PNG transparency kinds and the three other pixel kinds.
+const char* const kMasters[] = {"pngsuite/basn6a08.png", "pngsuite/tbrn2c08.png", "pngsuite/tp1n3p08.png",
+                                "pngsuite/basn0g16.png", "pngsuite/basn4a08.png", "ico/bmp-32bpp-alpha.ico"};
+
+TEST(PackagerCli, DefaultFilesStayTheWindowsByteForByteWhateverElseIsAsked) {
+  // The window's files come from GenerateIconSet; the CLI must write the
+  // same bytes with no new option, and with new outputs and look options
+  // beside them (those apply to the packages only).
+  const char* const extras[] = {"--ico a.ico --icns a.icns --android and --ios ios --padding 12 --background none",
+                                "--background '#123456' --ios ios --ios-legacy --filter nearest"};
+  for (std::size_t m = 0; m < std::size(kMasters); ++m) {
+    const std::string master = kMasters[m];
+    const std::string extension = ExtensionOf(master);
+    for (Preset preset : kAllPresets) {
+      test::TempDir window;
+      const auto picture = LoadPicture(test::DataPath(master));
+      TSurface work;
+      GenerateIconSet(*picture, window.Path() + "/", PresetSizes(preset), work);
+      std::vector<std::string> runs = {"--preset " + std::string(PresetName(preset))};
+      // The packages are the slow part: each master gets them with one preset.
+      if (static_cast<std::size_t>(preset) == m % kAllPresets.size())
+        for (const char* extra : extras) runs.push_back(runs.front() + " " + extra);
+      for (const std::string& options : runs) {
+        test::TempDir dir;
+        fs::copy_file(test::DataPath(master), dir.File("m." + extension));
+        const test::ProcessResult r = test::RunCli(options + " m." + extension, dir.Path());
+        ASSERT_EQ(r.status, 0) << options << "\n" << r.err;
+        for (const int n : PresetSizes(preset)) {
+          const std::string name = "/" + std::to_string(n) + "x" + std::to_string(n) + ".png";
+          ASSERT_EQ(test::ReadFile(dir.Path() + name), test::ReadFile(window.Path() + name))
+              << master << " " << options << " " << name;
+        }
+      }
+    }
+  }
+}
+
+TEST(PackagerCli, CheckAcceptsWhatARunWroteAndListsWhatChanged) {
+  for (const char* master : kMasters) {
+    const std::string extension = ExtensionOf(master);
+    test::TempDir dir;
+    fs::copy_file(test::DataPath(master), dir.File("m." + extension));
+    const std::string picture = " m." + extension;
+    std::vector<std::string> runs = {"--preset iphone", "--sizes 5,300 --filter lanczos"};
+    if (master == kMasters[0]) runs.push_back("--ico a.ico --icns a.icns --android and --ios ios --ios-legacy");
+    for (const std::string& options : runs) {
+      ASSERT_EQ(test::RunCli(options + picture, dir.Path()).status, 0) << options;
+      const auto before = Snapshot(dir.Path());
+      const test::ProcessResult check = test::RunCli("--check " + options + picture, dir.Path());
+      EXPECT_EQ(check.status, 0) << master << " " << options << "\n" << check.out;
+      EXPECT_EQ(check.out, "");
+      EXPECT_NE(check.err.find("all up to date"), std::string::npos) << check.err;
+      EXPECT_EQ(Snapshot(dir.Path()), before) << "--check writes nothing";
+    }
+  }
+
+  test::TempDir dir;
+  fs::copy_file(test::DataPath("pngsuite/basn6a08.png"), dir.File("m.png"));
+  const std::string options = "--preset windows --ico a.ico --android and m.png";
+  ASSERT_EQ(test::RunCli(options, dir.Path()).status, 0);
+  fs::remove(dir.File("32x32.png"));
+  test::WriteFile(dir.File("and/res/mipmap-hdpi/ic_launcher.png"), test::Bytes{1});
+  // A different look makes the containers stale but not the window's files.
+  const test::ProcessResult check = test::RunCli("--check --background black " + options, dir.Path());
+  EXPECT_EQ(check.status, 1);
+  std::set<std::string> listed;
+  std::istringstream lines(check.out);
+  for (std::string line; std::getline(lines, line);) listed.insert(line);
+  EXPECT_EQ(listed, (std::set<std::string>{"32x32.png: missing", "a.ico: differs", "and/res/mipmap-mdpi/ic_launcher.png: differs",
+                                           "and/res/mipmap-hdpi/ic_launcher.png: differs", "and/res/mipmap-xhdpi/ic_launcher.png: differs",
+                                           "and/res/mipmap-xxhdpi/ic_launcher.png: differs",
+                                           "and/res/mipmap-xxxhdpi/ic_launcher.png: differs",
+                                           "and/res/values/ic_launcher_background.xml: differs"}));
+  EXPECT_FALSE(fs::exists(dir.File("32x32.png")));
+  EXPECT_EQ(test::RunCli("--check --quiet " + options, dir.Path()).out, "");
+}
+
+TEST(PackagerCli, DryRunListsWhatARunWritesAndWritesNothing) {
+  test::TempDir dry, wet;
+  for (const test::TempDir* d : {&dry, &wet}) fs::copy_file(test::DataPath("pngsuite/basn2c08.png"), d->File("m.png"));
+  const std::string options = "--sizes 16,1,33 --ico a.ico --icns a.icns --android and --ios ios --ios-legacy m.png";
+  const test::ProcessResult listed = test::RunCli("--dry-run " + options, dry.Path());
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(Names(dry.Path()), std::set<std::string>{"m.png"});
+  const test::ProcessResult written = test::RunCli(options, wet.Path());
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(listed.out, written.out);
+  // 3 set files, 2 containers, 17 Android files, 13 iOS images and Contents.json.
+  EXPECT_EQ(std::count(written.out.begin(), written.out.end(), '\n'), 3 + 2 + 17 + 14);
+  std::uint64_t bytes = 0;
+  for (const auto& [name, content] : Snapshot(wet.Path())) bytes += name.ends_with("/m.png") ? 0 : content.size();
+  EXPECT_NE(written.err.find("wrote 36 files, " + std::to_string(bytes) + " bytes in "), std::string::npos) << written.err;
+  EXPECT_NE(listed.err.find("would write 36 files, " + std::to_string(bytes) + " bytes"), std::string::npos);
+  EXPECT_EQ(test::RunCli("--quiet " + options, wet.Path()).out + test::RunCli("--quiet " + options, wet.Path()).err, "");
+}
+
+TEST(PackagerCli, SizesWriteTheirFilesAndFilterAppliesToThem) {
+  test::TempDir dir;
+  fs::copy_file(test::DataPath("pngsuite/basn6a08.png"), dir.File("m.png"));
+  ASSERT_EQ(test::RunCli("--sizes 4096,1,24 m.png", dir.Path()).out, "4096x4096.png\n1x1.png\n24x24.png\n");
+  const test::Bytes nearest = test::ReadFile(dir.File("24x24.png"));
+  ASSERT_EQ(test::RunCli("--sizes 24 --filter box m.png", dir.Path()).status, 0);
+  const test::Decoded box = test::DecodeWithLibpng(test::ReadFile(dir.File("24x24.png")));
+  EXPECT_EQ(box.colorType, 2) << "the set stays opaque true colour with any filter";
+  EXPECT_EQ(box.width, 24);
+  EXPECT_NE(test::ReadFile(dir.File("24x24.png")), nearest);
+}
+
+TEST(PackagerCli, UsageErrors) {
+  struct Case {
+    const char* args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"--sizes 0 m.png", "--sizes: '0' is not an edge length from 1 to 4096"},
+      {"--sizes 4097 m.png", "'4097' is not an edge length"},
+      {"--sizes 16,,32 m.png", "'' is not an edge length"},
+      {"--sizes 16,x m.png", "'x' is not"},
+      {"--sizes 16,-2 m.png", "'-2' is not"},
+      {"--sizes 16,32,16 m.png", "16 is listed twice"},
+      {"--sizes 99999999999 m.png", "is not an edge length"},
+      {"--preset osx --sizes 16 m.png", "--preset and --sizes exclude each other"},
+      {"--ico a.ico --sizes 16,512 m.png", "--ico holds edge lengths up to 256"},
+      {"--ico a.ico --padding 50 m.png", "--padding: '50' is not a percentage"},
+      {"--ico a.ico --padding -1 m.png", "--padding: '-1'"},
+      {"--ico a.ico --padding nan m.png", "--padding: 'nan'"},
+      {"--ico a.ico --background purple m.png", "--background: 'purple' is not a colour"},
+      {"--ico a.ico --background '#12345' m.png", "is not a colour"},
+      {"--padding 10 m.png", "--padding applies to --ico, --icns, --android and --ios only"},
+      {"--background none --preset osx m.png", "--background applies to"},
+      {"--ios-legacy m.png", "--ios-legacy needs --ios"},
+      {"--check --dry-run m.png", "--check and --dry-run exclude each other"},
+      {"--ico a.ico m.png n.png", "take one picture"},
+      {"--filter bicubic m.png", "unknown filter 'bicubic'"},
+      {"--ico= m.png", "--ico needs a file or folder name"},
+      {"--quiet=yes m.png", "--quiet takes no value"},
+      {"--ico a.ico", "no picture given"},
+  };
+  for (const Case& c : cases) {
+    const test::ProcessResult r = test::RunCli(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find("usage: velmora-cli"), std::string::npos) << c.args;
+  }
+  const test::ProcessResult help = test::RunCli("--help");
+  for (const char* option : {"--sizes", "--ico", "--icns", "--android", "--ios-legacy", "--filter", "--padding",
+                             "--background", "--check", "--dry-run", "--quiet", "Examples"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST(PackagerCli, AFailedRunLeavesNoHalfWrittenContainer) {
+  test::TempDir dir;
+  fs::copy_file(test::DataPath("pngsuite/basn6a08.png"), dir.File("m.png"));
+  ASSERT_EQ(test::RunCli("--ico a.ico m.png", dir.Path()).status, 0);
+  const test::Bytes before = test::ReadFile(dir.File("a.ico"));
+
+  // The .icns cannot be renamed into place (a folder holds its name) and
+  // the Android folder cannot be made (a file holds its name): the run
+  // stops with the error, the .ico written before it is whole, and no
+  // temporary file is left anywhere.
+  fs::create_directories(dir.File("a.icns/keep"));
+  test::ProcessResult r = test::RunCli("--ico a.ico --icns a.icns --filter box m.png", dir.Path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Cannot create file \"" + dir.File("a.icns") + "\". Is a directory.\n");
+  EXPECT_NE(test::ReadFile(dir.File("a.ico")), before) << "the .ico before the failure was replaced whole";
+  EXPECT_EQ(test::RunCli("--check --ico a.ico --filter box m.png", dir.Path()).status, 0);
+  test::WriteFile(dir.File("and"), test::Bytes{1});
+  r = test::RunCli("--android and m.png", dir.Path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Cannot create folder"), std::string::npos) << r.err;
+  EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"m.png", "a.ico", "a.icns", "and"}));
+  EXPECT_EQ(Names(dir.File("a.icns")), std::set<std::string>{"keep"});
+
+  // A container whose folder does not exist: the error names the file.
+  r = test::RunCli("--icns missing/a.icns m.png", dir.Path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Cannot create file \"" + dir.File("missing/a.icns") + "\". No such file or directory.\n");
+}
+
+}  // namespace
+}  // namespace velmora
