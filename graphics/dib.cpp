@@ -145,7 +145,12 @@ RgbaImage DecodeUncompressed(const DibHeader& h, std::span<const std::uint8_t> b
 RgbaImage DecodeRle(const DibHeader& h, std::span<const std::uint8_t> bits) {
   RgbaImage image = RgbaImage::Allocate(h.width, h.height);
   const Rgb background = PaletteColour(h.palette, 0);
-  for (std::size_t i = 0; i < image.pixels.size(); i += 4) Put(&image.pixels[i], background, 0);
+  if (!image.pixels.empty()) {
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+    for (std::size_t i = 0; i < rowBytes; i += 4) Put(&image.pixels[i], background, 0);
+    for (std::size_t at = rowBytes; at < image.pixels.size(); at += rowBytes)
+      std::copy_n(image.pixels.begin(), rowBytes, image.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+  }
 
   const bool rle4 = h.compression == kBiRle4;
   const std::int64_t w = h.width, height = h.height;
