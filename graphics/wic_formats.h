@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "graphics/rgba_image.h"
@@ -17,6 +18,26 @@ inline constexpr const char* kInvalidStreamFormat = "Invalid stream format";
 
 // Throws EInvalidGraphic "Invalid stream format".
 [[noreturn]] void FailInvalidStream();
+
+// The pixels a decoder fills in, 4 bytes each, rows top to bottom. The
+// memory is not cleared when allocated, so the system only provides the
+// pages that decoded data reaches: a damaged file that claims a huge picture
+// and ends early costs next to nothing. A complete decode is then copied
+// into an RgbaImage.
+class RawPixels {
+ public:
+  // Checks the size against the picture limits first (EPictureTooLarge).
+  RawPixels(std::uint32_t width, std::uint32_t height);
+  std::uint8_t* Data() { return data_.get(); }
+  std::uint8_t* Row(std::uint32_t y) { return data_.get() + static_cast<std::size_t>(y) * width_ * 4; }
+  std::size_t Size() const { return static_cast<std::size_t>(width_) * height_ * 4; }
+  // A picture of the same size holding these bytes as straight RGBA.
+  RgbaImage ToImage() const;
+
+ private:
+  std::uint32_t width_, height_;
+  std::unique_ptr<std::uint8_t[]> data_;
+};
 
 // First page (first directory) of a TIFF file, classic or BigTIFF.
 RgbaImage DecodeTiff(std::span<const std::uint8_t> data);

@@ -71,11 +71,11 @@ RgbaImage DecodeFrame(GifFileType* gif, const MemoryInput& input, int transparen
   const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
   if (!map || !map->Colors || map->ColorCount <= 0) FailInvalidStream();
 
-  RgbaImage image = RgbaImage::Allocate(desc.Width, desc.Height);
+  RawPixels image(static_cast<std::uint32_t>(desc.Width), static_cast<std::uint32_t>(desc.Height));
   std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
   for (const int y : RowOrder(desc.Height, desc.Interlace)) {
     if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) FailInvalidStream();
-    std::uint8_t* out = image.Pixel(0, y);
+    std::uint8_t* out = image.Row(static_cast<std::uint32_t>(y));
     for (const GifPixelType index : line) {
       if (index == transparent) {
         // Transparent: the colour is kept, alpha 0.
@@ -91,7 +91,7 @@ RgbaImage DecodeFrame(GifFileType* gif, const MemoryInput& input, int transparen
       out += 4;
     }
   }
-  return image;
+  return image.ToImage();
 }
 
 }  // namespace

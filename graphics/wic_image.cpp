@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/bitmap.h"
+#include "graphics/checked.h"
 #include "graphics/errors.h"
 #include "graphics/icon.h"
 #include "graphics/png_image.h"
@@ -18,6 +19,18 @@ namespace velmora {
 namespace wic {
 
 void FailInvalidStream() { throw EInvalidGraphic(kInvalidStreamFormat); }
+
+RawPixels::RawPixels(std::uint32_t width, std::uint32_t height) : width_(width), height_(height) {
+  CheckPictureSize(width, height);
+  // Default-initialised: left uncleared on purpose, see the class comment.
+  data_.reset(new std::uint8_t[Size()]);
+}
+
+RgbaImage RawPixels::ToImage() const {
+  RgbaImage image = RgbaImage::Allocate(static_cast<int>(width_), static_cast<int>(height_));
+  if (Size() != 0) std::memcpy(image.pixels.data(), data_.get(), Size());
+  return image;
+}
 
 }  // namespace wic
 

@@ -68,9 +68,10 @@ void CmykToRgba(const JSAMPLE* in, std::uint8_t* out, JDIMENSION width, bool inv
   }
 }
 
-// Decodes into image, which is sized once the header is read. Returns false
+// Decodes into pixels, which are allocated once the header is read. Returns false
 // when libjpeg failed; the state is then destroyed by the caller.
-bool Decode(State& state, std::span<const std::uint8_t> data, RgbaImage& image, std::vector<JSAMPLE>& cmykRow) {
+bool Decode(State& state, std::span<const std::uint8_t> data, std::unique_ptr<RawPixels>& pixels,
+            std::vector<JSAMPLE>& cmykRow) {
   jpeg_decompress_struct& cinfo = state.cinfo;
   if (setjmp(state.jump) != 0) return false;
 
@@ -83,14 +84,13 @@ bool Decode(State& state, std::span<const std::uint8_t> data, RgbaImage& image, 
 
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
-  CheckPictureSize(cinfo.image_width, cinfo.image_height);
   jpeg_start_decompress(&cinfo);
   if (cinfo.output_width != cinfo.image_width || cinfo.output_height != cinfo.image_height) return false;
 
-  image = RgbaImage::Allocate(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+  pixels = std::make_unique<RawPixels>(cinfo.output_width, cinfo.output_height);
   if (cmyk) cmykRow.resize(static_cast<std::size_t>(cinfo.output_width) * 4);
   while (cinfo.output_scanline < cinfo.output_height) {
-    std::uint8_t* row = image.Pixel(0, static_cast<int>(cinfo.output_scanline));
+    std::uint8_t* row = pixels->Row(cinfo.output_scanline);
     JSAMPROW target = cmyk ? cmykRow.data() : row;
     if (jpeg_read_scanlines(&cinfo, &target, 1) != 1) return false;
     if (cmyk) CmykToRgba(cmykRow.data(), row, cinfo.output_width, cinfo.saw_Adobe_marker);
@@ -108,18 +108,18 @@ RgbaImage DecodeJpeg(std::span<const std::uint8_t> data) {
   state->errors.emit_message = OnMessage;
   state->errors.output_message = OnOutput;
   state->progress.progress_monitor = OnProgress;
-  RgbaImage image;
+  std::unique_ptr<RawPixels> pixels;
   std::vector<JSAMPLE> cmykRow;
   bool ok = false;
   try {
-    ok = Decode(*state, data, image, cmykRow);
+    ok = Decode(*state, data, pixels, cmykRow);
   } catch (...) {
     jpeg_destroy_decompress(&state->cinfo);
     throw;
   }
   jpeg_destroy_decompress(&state->cinfo);
   if (!ok) FailInvalidStream();
-  return image;
+  return pixels->ToImage();
 }
 
 }  // namespace velmora::wic

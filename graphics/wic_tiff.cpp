@@ -28,6 +28,20 @@ namespace {
 // refused by libtiff before it allocates.
 constexpr std::uint64_t kMaxTiffAllocation = kMaxPicturePixels * 4;
 
+// Largest stored pixel. The RGBA conversion reads at most four colour
+// samples and one alpha sample of up to 16 bits each; 512 bits leaves room for
+// a dozen extra channels beside them. A larger pixel carries nothing that can
+// be shown and multiplies every strip buffer libtiff allocates, so only a
+// damaged header asks for it.
+constexpr std::uint32_t kMaxStoredPixelBits = 512;
+
+// A tile may reach past the picture (writers use one tile size for every
+// picture, 256 x 256 for a 100 x 40 one), but no writer uses tiles above
+// 1024 x 1024: a tile with more pixels than both the whole picture and a
+// 2048 x 2048 square only makes libtiff allocate and clear a buffer that the
+// picture cannot fill.
+constexpr std::uint64_t kMaxTilePixelsBeyondPicture = std::uint64_t{1} << 22;
+
 // The file held in memory, as libtiff's client procedures see it.
 struct MemoryFile {
   std::span<const std::uint8_t> data;
@@ -123,7 +137,19 @@ RgbaImage DecodeTiff(std::span<const std::uint8_t> data) {
   char reason[1024];
   if (!TIFFRGBAImageOK(tif.get(), reason)) FailInvalidStream();
   CheckPictureSize(width, height);
+  std::uint16_t samples = 0, bits = 0;
+  TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+  if (std::uint32_t{samples} * bits > kMaxStoredPixelBits) FailInvalidStream();
 
+  if (TIFFIsTiled(tif.get())) {
+    std::uint32_t tileWidth = 0, tileLength = 0;
+    TIFFGetField(tif.get(), TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tif.get(), TIFFTAG_TILELENGTH, &tileLength);
+    const std::uint64_t tilePixels = std::uint64_t{tileWidth} * tileLength;
+    if (tilePixels > std::max<std::uint64_t>(std::uint64_t{width} * height, kMaxTilePixelsBeyondPicture))
+      FailInvalidStream();
+  }
   // A strip or tile that libtiff would have to hold whole is checked here, so
   // a legal picture of unusual layout gets the size failure, not a decoding one.
   const std::uint64_t block = TIFFIsTiled(tif.get()) ? TIFFTileSize64(tif.get()) : TIFFStripSize64(tif.get());
@@ -133,18 +159,19 @@ RgbaImage DecodeTiff(std::span<const std::uint8_t> data) {
                            " bytes, more than the limit of " + std::to_string(kMaxTiffAllocation) + " bytes");
   }
 
-  RgbaImage image = RgbaImage::Allocate(static_cast<int>(width), static_cast<int>(height));
+  RawPixels raw(width, height);
   // libtiff writes one 32-bit value per pixel (red in the low byte, alpha in
-  // the high byte) straight into the RGBA buffer, which has 4 bytes per pixel
-  // and the alignment of operator new; each value is then unpacked in place,
-  // so the picture is held only once.
-  auto* raster = reinterpret_cast<std::uint32_t*>(image.pixels.data());
+  // the high byte); the buffer has 4 bytes per pixel and the alignment of
+  // operator new.
+  auto* raster = reinterpret_cast<std::uint32_t*>(raw.Data());
   if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster, ORIENTATION_TOPLEFT, 1) || file.failed)
     FailInvalidStream();
 
-  for (std::uint8_t* out = image.pixels.data(); out != image.pixels.data() + image.pixels.size(); out += 4) {
+  RgbaImage image = RgbaImage::Allocate(static_cast<int>(width), static_cast<int>(height));
+  const std::uint8_t* in = raw.Data();
+  for (std::uint8_t* out = image.pixels.data(); out != image.pixels.data() + image.pixels.size(); out += 4, in += 4) {
     std::uint32_t abgr;
-    std::memcpy(&abgr, out, 4);
+    std::memcpy(&abgr, in, 4);
     const std::uint32_t a = TIFFGetA(abgr);
     out[0] = Unpremultiply(TIFFGetR(abgr), a);
     out[1] = Unpremultiply(TIFFGetG(abgr), a);

@@ -90,6 +90,12 @@ inline Bytes EncodeGif(int screenWidth, int screenHeight, const std::vector<GifC
       EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), extension);
     }
     ColorMapObject* local = colourMap(frame.localColours);
+    // giflib's encoder drops (without freeing) the copy of an earlier
+    // frame's local table when a frame has none.
+    if (!local && gif->Image.ColorMap) {
+      GifFreeMapObject(gif->Image.ColorMap);
+      gif->Image.ColorMap = nullptr;
+    }
     EGifPutImageDesc(gif, frame.left, frame.top, frame.width, frame.height, frame.interlaced, local);
     std::vector<int> order;
     if (frame.interlaced) {

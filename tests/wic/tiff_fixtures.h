@@ -5,6 +5,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,7 @@ struct TiffLayout {
   std::uint16_t orientation = ORIENTATION_TOPLEFT;
   std::uint16_t compression = COMPRESSION_NONE;
   std::vector<std::uint16_t> colormap;  // 3 * 2^bits entries (red, green, blue), 16-bit, for palette pictures
+  std::uint32_t tileSize = 0;           // 0: one strip; else square tiles of this size (one tile in all)
 };
 
 // A one-page TIFF of the rows given (packed samples, rows top to bottom as
@@ -39,7 +41,7 @@ inline Bytes WriteTiff(const TiffLayout& layout, const Bytes& rows) {
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, layout.compression);
   TIFFSetField(tif, TIFFTAG_ORIENTATION, layout.orientation);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, layout.height);
+  if (layout.tileSize == 0) TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, layout.height);
   if (layout.extraSample != 0) {
     const std::uint16_t extra[1] = {layout.extraSample};
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
@@ -50,6 +52,18 @@ inline Bytes WriteTiff(const TiffLayout& layout, const Bytes& rows) {
     TIFFSetField(tif, TIFFTAG_COLORMAP, map.data(), map.data() + n, map.data() + 2 * n);
   }
   const tmsize_t rowBytes = TIFFScanlineSize(tif);
+  if (layout.tileSize != 0) {
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, layout.tileSize);
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, layout.tileSize);
+    Bytes tile(static_cast<std::size_t>(TIFFTileSize(tif)), 0);
+    const std::size_t tileRow = static_cast<std::size_t>(TIFFTileRowSize(tif));
+    for (std::uint32_t y = 0; y < layout.height; ++y)
+      std::copy(rows.begin() + static_cast<std::ptrdiff_t>(y * rowBytes),
+                rows.begin() + static_cast<std::ptrdiff_t>((y + 1) * rowBytes), tile.begin() + static_cast<std::ptrdiff_t>(y * tileRow));
+    if (TIFFWriteTile(tif, tile.data(), 0, 0, 0, 0) < 0) throw std::runtime_error("TIFFWriteTile failed");
+    TIFFClose(tif);
+    return ReadFile(path);
+  }
   for (std::uint32_t y = 0; y < layout.height; ++y) {
     Bytes row(rows.begin() + static_cast<std::ptrdiff_t>(y * rowBytes),
               rows.begin() + static_cast<std::ptrdiff_t>((y + 1) * rowBytes));

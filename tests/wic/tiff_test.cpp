@@ -249,6 +249,7 @@ TEST(WicTiff, DamagedFilesFail) {
       {"bits per sample 64", patched(value(2), 64)},
       {"unknown photometric", patched(value(4), 77)},
       {"unknown compression", patched(value(3), 12345)},
+      {"a large picture whose strip is missing", test::GreyTiff(16000, 16000, {0})},
       {"no directory entries", Bytes{'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"header only", Bytes{'M', 'M', 0, 42}},
       {"truncated directory", Bytes(good.begin(), good.begin() + 40)},
@@ -261,6 +262,32 @@ TEST(WicTiff, DamagedFilesFail) {
   }
   // libtiff's messages never reach the standard error stream.
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Layouts that no real picture needs and that would make libtiff allocate
+// far more than the picture: refused even though the data is all there.
+TEST(WicTiff, WastefulLayoutsAreRefused) {
+  test::TiffLayout tiled;
+  tiled.width = tiled.height = 16;
+  tiled.compression = COMPRESSION_ADOBE_DEFLATE;
+  const Bytes rows(256, 60);
+  struct Case {
+    std::uint32_t tileSize;
+    bool loads;
+  };
+  for (const Case c : {Case{256, true}, Case{2048, true}, Case{4096, false}}) {
+    tiled.tileSize = c.tileSize;
+    const std::string result = LoadFailure(test::WriteTiff(tiled, rows));
+    EXPECT_EQ(result, c.loads ? "loaded" : "Invalid stream format") << "tile " << c.tileSize;
+  }
+
+  // Grey pixels of 8-bit samples, 64 and 65 samples each (512 and 520 bits):
+  // only the first sample is shown.
+  for (const std::uint32_t samples : {64u, 65u}) {
+    Bytes grey = test::GreyTiff(2, 1, Bytes(2 * samples, 33));
+    grey[18 + 12 * 6] = static_cast<std::uint8_t>(samples);  // SamplesPerPixel, entry 6
+    EXPECT_EQ(LoadFailure(grey), samples == 64 ? "loaded" : "Invalid stream format") << samples << " samples";
+  }
 }
 
 TEST(WicTiff, SizeLimitsBeforeAllocation) {
