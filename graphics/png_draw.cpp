@@ -22,9 +22,7 @@ TPngImage::Transparency TPngImage::TransparencyMode() const {
 }
 
 Rgb TPngImage::Colour(int x, int y) const {
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) *
-                        static_cast<std::size_t>(Channels());
-  const std::uint8_t* p = pixels_.data() + i;
+  const std::uint8_t* p = At(x, y);
   switch (colorType_) {
     case 0:
     case 4: return {p[0], p[0], p[0]};
@@ -34,26 +32,45 @@ Rgb TPngImage::Colour(int x, int y) const {
 }
 
 std::uint8_t TPngImage::Alpha(int x, int y) const {
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) *
-                        static_cast<std::size_t>(Channels());
+  const std::uint8_t* p = At(x, y);
   switch (colorType_) {
-    case 4: return pixels_[i + 1];
-    case 6: return pixels_[i + 3];
-    case 3: return paletteAlpha_[pixels_[i]];
+    case 4: return p[1];
+    case 6: return p[3];
+    case 3: return paletteAlpha_[p[0]];
     default: return 255;
   }
 }
 
-std::uint8_t TPngImage::Index(int x, int y) const {
-  return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+std::uint8_t TPngImage::Index(int x, int y) const { return *At(x, y); }
+
+namespace {
+
+// Draws every surface row from its sampled picture row. Pixel(src, out)
+// combines one held pixel with one surface pixel; sourceOffsets holds the
+// byte offset of each destination column's source pixel within a row.
+template <typename PixelFn>
+void DrawRows(TSurface& surface, const std::vector<int>& rows, const std::vector<std::size_t>& sourceOffsets,
+              const TPngImage& image, const std::uint8_t* (*rowOf)(const TPngImage&, int), PixelFn pixel) {
+  const int n = surface.Width();
+  for (int y = 0; y < surface.Height(); ++y) {
+    const std::uint8_t* src = rowOf(image, rows[static_cast<std::size_t>(y)]);
+    std::uint8_t* out = surface.Row(y);
+    for (int x = 0; x < n; ++x, out += 3) pixel(src + sourceOffsets[static_cast<std::size_t>(x)], out);
+  }
 }
+
+}  // namespace
 
 void TPngImage::StretchDraw(TSurface& surface) const {
   const int n = surface.Width(), m = surface.Height();
   if (width_ == 0 || height_ == 0 || n == 0 || m == 0) return;
   const std::vector<int> cols = SampleMap(n, width_);
   const std::vector<int> rows = SampleMap(m, height_);
+  std::vector<std::size_t> offsets(cols.size());
+  for (std::size_t x = 0; x < cols.size(); ++x)
+    offsets[x] = static_cast<std::size_t>(cols[x]) * static_cast<std::size_t>(channels_);
   const Transparency mode = TransparencyMode();
+  const auto rowOf = [](const TPngImage& image, int y) { return image.HeldRow(y); };
 
   // Key colour for palette pictures: the colour of the first entry whose
   // tRNS value is 0, black when there is none. Pixels are keyed by colour.
@@ -70,29 +87,50 @@ void TPngImage::StretchDraw(TSurface& surface) const {
     }
   }
 
-  for (int y = 0; y < m; ++y) {
-    const int sy = rows[static_cast<std::size_t>(y)];
-    std::uint8_t* out = surface.Row(y);
-    for (int x = 0; x < n; ++x, out += 3) {
-      const int sx = cols[static_cast<std::size_t>(x)];
-      const Rgb c = Colour(sx, sy);
-      if (mode == Transparency::Opaque) {
-        out[0] = c.r, out[1] = c.g, out[2] = c.b;
-      } else if (mode == Transparency::KeyColour) {
-        if (!(keyed && c == key)) out[0] = c.r, out[1] = c.g, out[2] = c.b;
-      } else {
-        const std::uint8_t a = Alpha(sx, sy);
-        if (colorType_ == 6) {
-          out[0] = BlendRgba(out[0], c.r, a), out[1] = BlendRgba(out[1], c.g, a), out[2] = BlendRgba(out[2], c.b, a);
-        } else if (colorType_ == 4) {
-          out[0] = BlendGreyAlpha(out[0], c.r, a), out[1] = BlendGreyAlpha(out[1], c.g, a),
-          out[2] = BlendGreyAlpha(out[2], c.b, a);
-        } else {
-          out[0] = BlendPalette(out[0], c.r, a), out[1] = BlendPalette(out[1], c.g, a),
-          out[2] = BlendPalette(out[2], c.b, a);
-        }
-      }
+  const Rgb* palette = palette_.data();
+  const std::uint8_t* paletteAlpha = paletteAlpha_.data();
+  const auto put = [](std::uint8_t* out, Rgb c) { out[0] = c.r, out[1] = c.g, out[2] = c.b; };
+  const auto held = [this, palette](const std::uint8_t* p) -> Rgb {
+    switch (colorType_) {
+      case 0:
+      case 4: return {p[0], p[0], p[0]};
+      case 3: return palette[p[0]];
+      default: return {p[0], p[1], p[2]};
     }
+  };
+
+  if (mode == Transparency::Opaque) {
+    if (colorType_ == 2 || colorType_ == 6) {
+      DrawRows(surface, rows, offsets, *this, rowOf,
+               [](const std::uint8_t* p, std::uint8_t* out) { out[0] = p[0], out[1] = p[1], out[2] = p[2]; });
+    } else {
+      DrawRows(surface, rows, offsets, *this, rowOf, [&](const std::uint8_t* p, std::uint8_t* out) { put(out, held(p)); });
+    }
+  } else if (mode == Transparency::KeyColour) {
+    DrawRows(surface, rows, offsets, *this, rowOf, [&](const std::uint8_t* p, std::uint8_t* out) {
+      const Rgb c = held(p);
+      if (!(keyed && c == key)) put(out, c);
+    });
+  } else if (colorType_ == 6) {
+    DrawRows(surface, rows, offsets, *this, rowOf, [](const std::uint8_t* p, std::uint8_t* out) {
+      const std::uint8_t a = p[3];
+      if (a == 255) {
+        out[0] = p[0], out[1] = p[1], out[2] = p[2];
+      } else if (a != 0) {
+        out[0] = BlendRgba(out[0], p[0], a), out[1] = BlendRgba(out[1], p[1], a), out[2] = BlendRgba(out[2], p[2], a);
+      }
+    });
+  } else if (colorType_ == 4) {
+    DrawRows(surface, rows, offsets, *this, rowOf, [](const std::uint8_t* p, std::uint8_t* out) {
+      const std::uint8_t c = p[0], a = p[1];
+      out[0] = BlendGreyAlpha(out[0], c, a), out[1] = BlendGreyAlpha(out[1], c, a), out[2] = BlendGreyAlpha(out[2], c, a);
+    });
+  } else {
+    DrawRows(surface, rows, offsets, *this, rowOf, [palette, paletteAlpha](const std::uint8_t* p, std::uint8_t* out) {
+      const Rgb c = palette[p[0]];
+      const std::uint8_t a = paletteAlpha[p[0]];
+      out[0] = BlendPalette(out[0], c.r, a), out[1] = BlendPalette(out[1], c.g, a), out[2] = BlendPalette(out[2], c.b, a);
+    });
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graphics/graphic.h"
+#include "graphics/large_buffer.h"
 
 namespace velmora {
 
@@ -50,14 +51,28 @@ class TPngImage : public TGraphic {
   friend class PngDecoder;
 
   int Channels() const;
+  // The held samples of pixel (x, y).
+  const std::uint8_t* At(int x, int y) const {
+    return pixels_.data() + static_cast<std::size_t>(y) * stride_ + rowOffset_ +
+           static_cast<std::size_t>(x) * static_cast<std::size_t>(channels_);
+  }
+  const std::uint8_t* HeldRow(int y) const {
+    return pixels_.data() + static_cast<std::size_t>(y) * stride_ + rowOffset_;
+  }
 
   int width_ = 0;
   int height_ = 0;
   int colorType_ = 0;
   int bitDepth_ = 0;
   int interlace_ = 0;
-  std::vector<std::uint8_t> pixels_;  // rows of width_ * Channels() bytes
-  std::vector<Rgb> palette_;          // after gamma
+  int channels_ = 1;  // held bytes per pixel
+  // Row y of held samples (width_ * channels_ bytes) starts at
+  // y * stride_ + rowOffset_. Pictures inflated in place keep each row's
+  // filter byte in front of it (stride one more than the row, offset 1).
+  LargeBuffer pixels_;
+  std::size_t stride_ = 0;
+  std::size_t rowOffset_ = 0;
+  std::vector<Rgb> palette_;  // after gamma
   std::array<std::uint8_t, 256> paletteAlpha_{};
   int trnsEntries_ = -1;  // number of tRNS entries; -1 when there is no usable tRNS
   bool keyValid_ = false;  // types 0 and 2: the tRNS colour is one the picture can hold

@@ -3,10 +3,21 @@
 // Chunks are read in file order from the in-memory file. Every length is
 // checked against the bytes left before it is used, the picture's size is
 // checked against the limits before the pixels are allocated, and the image
-// data is inflated row by row into buffers of exactly the predicted row size,
-// so a stream that would produce more is never written past its end.
+// data is inflated into buffers of exactly the predicted size, so a stream
+// that would produce more is never written past its end.
+//
+// Two engines inflate the image data. The common case, 8 bits per sample
+// without interlacing, is inflated straight into the picture's storage in
+// large steps and unfiltered in place, each row keeping its filter byte in
+// front of it: no row copies. That engine may notice a fault in another
+// order than a row-by-row reading would (a damaged row filter before a zlib
+// fault further on), so when it meets any fault the file is read again by the
+// row-by-row engine, whose first fault is the one reported. Both engines use
+// zlib, so a picture that loads has the same pixels either way.
 #include <zlib.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -62,12 +73,66 @@ std::uint8_t Paeth(int a, int b, int c) {
   return static_cast<std::uint8_t>(c);
 }
 
+// Reverses the row filter of one row of n bytes in place; up is the row
+// above as stored before any held-form conversion, null for the first row.
+// B is the filter step, the bytes of one pixel.
+template <int B>
+void UnfilterRow(int type, std::uint8_t* row, const std::uint8_t* up, std::size_t n) {
+  switch (type) {
+    case 0: break;
+    case 1:
+      for (std::size_t i = B; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - B]);
+      break;
+    case 2:
+      if (up == nullptr) break;
+      for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + up[i]);
+      break;
+    case 3:
+      if (up == nullptr) {
+        for (std::size_t i = B; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (row[i - B] >> 1));
+        break;
+      }
+      for (std::size_t i = 0; i < B && i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (up[i] >> 1));
+      for (std::size_t i = B; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + ((row[i - B] + up[i]) >> 1));
+      break;
+    case 4:
+      if (up == nullptr) {  // Paeth against a zero row predicts the left byte
+        for (std::size_t i = B; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - B]);
+        break;
+      }
+      for (std::size_t i = 0; i < B && i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + up[i]);
+      for (std::size_t i = B; i < n; ++i) {
+        const int a = row[i - B], b = up[i], c = up[i - B];
+        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        const int p = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+        row[i] = static_cast<std::uint8_t>(row[i] + p);
+      }
+      break;
+    default:
+      // Filter types above 4 belong to no known compression scheme.
+      throw EPNGUnknownCompression();
+  }
+}
+
+using UnfilterFn = void (*)(int, std::uint8_t*, const std::uint8_t*, std::size_t);
+
+UnfilterFn UnfilterFor(int bytesPerPixel) {
+  switch (bytesPerPixel) {
+    case 1: return UnfilterRow<1>;
+    case 2: return UnfilterRow<2>;
+    case 3: return UnfilterRow<3>;
+    default: return UnfilterRow<4>;
+  }
+}
+
 }  // namespace
 
 // Decodes one PNG file into a TPngImage. Lives only for one load.
 class PngDecoder {
  public:
-  PngDecoder(std::span<const std::uint8_t> file, TPngImage& image) : file_(file), img_(image) {}
+  // inPlace: let 8-bit pictures without interlacing use the in-place engine.
+  PngDecoder(std::span<const std::uint8_t> file, TPngImage& image, bool inPlace)
+      : file_(file), img_(image), allowInPlace_(inPlace) {}
   ~PngDecoder() {
     if (zlibReady_) inflateEnd(&zs_);
   }
@@ -75,6 +140,9 @@ class PngDecoder {
   PngDecoder& operator=(const PngDecoder&) = delete;
 
   void Run();
+  // Whether the in-place engine took the image data: a fault met after that
+  // may not be the first one a row-by-row reading finds.
+  bool InPlaceStarted() const { return inPlace_; }
 
  private:
   void ReadHeader(std::span<const std::uint8_t> data);
@@ -82,6 +150,9 @@ class PngDecoder {
   void ReadTransparency(std::span<const std::uint8_t> data);
   void StartImageData();
   void FeedImageData(std::span<const std::uint8_t> data);
+  void FeedInPlace(std::span<const std::uint8_t> data);
+  void FinishInflatedRows();
+  void FinishAfterLastRow();
   void FinishRow();
   void StartPass();
   void ConvertRow(const std::uint8_t* src, int y, int x0, int dx, int count);
@@ -109,13 +180,35 @@ class PngDecoder {
   std::size_t rowBytes_ = 0;  // filtered bytes of the current pass's rows, without the filter byte
   std::size_t filled_ = 0;    // bytes of the current row (filter byte included) inflated so far
   std::vector<std::uint8_t> cur_, prev_;
+
+  // In-place engine state.
+  const bool allowInPlace_;
+  bool inPlace_ = false;
+  bool gammaInPlace_ = false;  // the held colours differ from the samples
+  UnfilterFn unfilter_ = nullptr;
+  std::size_t inflated_ = 0;  // bytes of the whole image data inflated so far
+  int rowsDone_ = 0;          // rows unfiltered and checked
 };
 
 void TPngImage::LoadFromBytes(std::span<const std::uint8_t> data) {
   TPngImage loaded;
   try {
-    PngDecoder decoder(data, loaded);
-    decoder.Run();
+    bool again = false;
+    {
+      PngDecoder decoder(data, loaded, true);
+      try {
+        decoder.Run();
+      } catch (...) {
+        if (!decoder.InPlaceStarted()) throw;
+        again = true;
+      }
+    }
+    if (again) {
+      // The row-by-row engine decides which fault comes first.
+      loaded = TPngImage();
+      PngDecoder decoder(data, loaded, false);
+      decoder.Run();
+    }
   } catch (const std::bad_alloc&) {
     throw EPictureTooLarge("There is not enough memory to load this picture");
   }
@@ -154,7 +247,11 @@ void PngDecoder::Run() {
       ReadPalette(body);
     } else if (type == kIDAT) {
       if (!sawImageData_) StartImageData();
-      FeedImageData(body);
+      if (inPlace_) {
+        FeedInPlace(body);
+      } else {
+        FeedImageData(body);
+      }
     } else if (type == kIEND) {
       if (!sawImageData_) throw EPNGNoImageData();
       return;  // nothing after IEND is read
@@ -260,9 +357,33 @@ void PngDecoder::StartImageData() {
 
   CheckPictureSize(static_cast<std::uint64_t>(img_.width_), static_cast<std::uint64_t>(img_.height_));
   const int channels = img_.Channels();
-  img_.pixels_.assign(static_cast<std::size_t>(img_.width_) * static_cast<std::size_t>(img_.height_) *
-                          static_cast<std::size_t>(channels),
-                      0);
+  img_.channels_ = channels;
+  // Within the pixel limit (2^28) at 4 bytes per pixel plus one filter byte
+  // per row (height <= 65535), the sizes below fit easily in 64 bits.
+  const std::size_t heldRow = static_cast<std::size_t>(img_.width_) * static_cast<std::size_t>(channels);
+  const std::size_t rows = static_cast<std::size_t>(img_.height_);
+
+  if (allowInPlace_ && depth == 8 && img_.interlace_ == 0) {
+    // 8-bit samples without interlacing: the held form is the samples
+    // themselves (palette indices, grey with alpha, colours through the gamma
+    // table), so the stream is inflated straight into the picture's storage.
+    img_.stride_ = heldRow + 1;
+    img_.rowOffset_ = 1;
+    img_.pixels_ = LargeBuffer(img_.stride_ * rows);
+    bool identity = true;
+    for (int i = 0; i < 256; ++i) identity = identity && img_.gamma_[static_cast<std::size_t>(i)] == i;
+    gammaInPlace_ = !identity && (ct == 0 || ct == 2 || ct == 6);
+    unfilter_ = UnfilterFor(channels);
+    if (inflateInit(&zs_) != Z_OK) throw EPNGZLIBError(Z_MEM_ERROR);
+    zlibReady_ = true;
+    inPlace_ = true;
+    return;
+  }
+
+  img_.stride_ = heldRow;
+  img_.rowOffset_ = 0;
+  img_.pixels_ = LargeBuffer(heldRow * rows);
+  std::memset(img_.pixels_.data(), 0, img_.pixels_.size());
   const int samplesPerPixel = ct == 2 ? 3 : ct == 4 ? 2 : ct == 6 ? 4 : 1;
   bitsPerPixel_ = samplesPerPixel * depth;
   filterStep_ = bitsPerPixel_ >= 8 ? bitsPerPixel_ / 8 : 1;
@@ -324,17 +445,76 @@ void PngDecoder::FeedImageData(std::span<const std::uint8_t> d) {
     }
     if (ret == Z_BUF_ERROR) break;
   }
-  if (complete_) {
-    // The rows are complete. Let zlib finish what it already holds of this
-    // chunk, so a damaged stream end (the Adler-32) in the data read so far
-    // is reported; extra data after the last row is ignored, and a stream
-    // whose end lies in a later chunk is not read.
-    std::uint8_t scratch[1];
-    zs_.next_out = scratch;
-    zs_.avail_out = sizeof scratch;
+  if (complete_) FinishAfterLastRow();
+}
+
+// The in-place engine: the same zlib calls as the row-by-row engine, but with
+// the rest of the picture as the output room, so zlib runs its fast loop over
+// whole chunks. Rows are unfiltered as soon as they are complete.
+void PngDecoder::FeedInPlace(std::span<const std::uint8_t> d) {
+  const std::size_t total = img_.stride_ * static_cast<std::size_t>(img_.height_);
+  zs_.next_in = const_cast<Bytef*>(d.data());
+  zs_.avail_in = static_cast<uInt>(d.size());
+  while (!complete_ && zs_.avail_in > 0) {
+    const std::size_t room = std::min<std::size_t>(total - inflated_, UINT_MAX);
+    zs_.next_out = img_.pixels_.data() + inflated_;
+    zs_.avail_out = static_cast<uInt>(room);
     const int ret = inflate(&zs_, Z_NO_FLUSH);
-    if (ret == Z_DATA_ERROR) throw EPNGZLIBError(ret);
+    inflated_ += room - zs_.avail_out;
+    if (ret == Z_NEED_DICT) throw EPNGZLIBError(Z_DATA_ERROR);
+    if (ret < 0 && ret != Z_BUF_ERROR) throw EPNGZLIBError(ret);
+    FinishInflatedRows();
+    if (ret == Z_STREAM_END) {
+      if (!complete_) throw EPNGMissingMultipleIDAT();
+      return;
+    }
+    if (ret == Z_BUF_ERROR) break;
   }
+  if (complete_) FinishAfterLastRow();
+}
+
+// Unfilters the rows that are now complete, checks palette indices and, one
+// row behind (the next row's filter needs the samples as stored), passes the
+// colours through the gamma table.
+void PngDecoder::FinishInflatedRows() {
+  const std::size_t stride = img_.stride_;
+  const std::size_t n = stride - 1;
+  const int ready = static_cast<int>(inflated_ / stride);
+  const int ct = img_.colorType_;
+  const auto& g = img_.gamma_;
+  const auto applyGamma = [&](int y) {
+    std::uint8_t* row = img_.pixels_.data() + static_cast<std::size_t>(y) * stride + 1;
+    if (ct == 6) {
+      for (std::size_t i = 0; i < n; i += 4) row[i] = g[row[i]], row[i + 1] = g[row[i + 1]], row[i + 2] = g[row[i + 2]];
+    } else {
+      for (std::size_t i = 0; i < n; ++i) row[i] = g[row[i]];
+    }
+  };
+  for (; rowsDone_ < ready; ++rowsDone_) {
+    std::uint8_t* row = img_.pixels_.data() + static_cast<std::size_t>(rowsDone_) * stride + 1;
+    unfilter_(row[-1], row, rowsDone_ > 0 ? row - stride : nullptr, n);
+    if (ct == 3) {
+      const std::uint8_t top = *std::max_element(row, row + n);
+      if (top >= img_.palette_.size()) throw EPNGInvalidPalette();
+    }
+    if (gammaInPlace_ && rowsDone_ > 0) applyGamma(rowsDone_ - 1);
+  }
+  if (rowsDone_ == img_.height_ && !complete_) {
+    if (gammaInPlace_) applyGamma(rowsDone_ - 1);
+    complete_ = true;
+  }
+}
+
+// The rows are complete. Let zlib finish what it already holds of this
+// chunk, so a damaged stream end (the Adler-32) in the data read so far is
+// reported; extra data after the last row is ignored, and a stream whose end
+// lies in a later chunk is not read.
+void PngDecoder::FinishAfterLastRow() {
+  std::uint8_t scratch[1];
+  zs_.next_out = scratch;
+  zs_.avail_out = sizeof scratch;
+  const int ret = inflate(&zs_, Z_NO_FLUSH);
+  if (ret == Z_DATA_ERROR) throw EPNGZLIBError(ret);
 }
 
 void PngDecoder::FinishRow() {
@@ -379,9 +559,8 @@ void PngDecoder::FinishRow() {
 }
 
 void PngDecoder::ConvertRow(const std::uint8_t* src, int y, int x0, int dx, int count) {
-  const int channels = img_.Channels();
-  const std::size_t stride = static_cast<std::size_t>(img_.width_) * static_cast<std::size_t>(channels);
-  std::uint8_t* out = img_.pixels_.data() + static_cast<std::size_t>(y) * stride +
+  const int channels = img_.channels_;
+  std::uint8_t* out = img_.pixels_.data() + static_cast<std::size_t>(y) * img_.stride_ + img_.rowOffset_ +
                       static_cast<std::size_t>(x0) * static_cast<std::size_t>(channels);
   const std::size_t outStep = static_cast<std::size_t>(dx) * static_cast<std::size_t>(channels);
   const auto& g = img_.gamma_;

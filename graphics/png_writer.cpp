@@ -1,9 +1,8 @@
 #include "graphics/png_writer.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "graphics/errors.h"
 #include "platform/file_io.h"
@@ -11,6 +10,12 @@
 namespace velmora {
 
 namespace {
+
+// Filtered rows handed to zlib per call: large enough that the calls cost
+// nothing, small enough to stay in the first-level cache beside zlib's window.
+constexpr std::size_t kRowBatchBytes = 32 * 1024;
+constexpr std::size_t kChunkOverhead = 12;  // length, type and CRC of a chunk
+constexpr std::size_t kHeadBytes = 8 + kChunkOverhead + 13;  // signature and IHDR
 
 std::uint8_t* PutBe32(std::uint8_t* out, std::uint32_t v) {
   out[0] = static_cast<std::uint8_t>(v >> 24);
@@ -20,73 +25,114 @@ std::uint8_t* PutBe32(std::uint8_t* out, std::uint32_t v) {
   return out + 4;
 }
 
-// Writes one chunk (length, type, data, CRC over type and data) at out and
-// returns the position after it.
-std::uint8_t* PutChunk(std::uint8_t* out, const char* type, const std::uint8_t* data, std::size_t length) {
-  out = PutBe32(out, static_cast<std::uint32_t>(length));
-  std::uint8_t* typeAt = out;
-  std::memcpy(out, type, 4);
-  if (length > 0) std::memcpy(out + 4, data, length);
-  out += 4 + length;
-  const auto crc = crc32(crc32(0L, Z_NULL, 0), typeAt, static_cast<uInt>(length + 4));
-  return PutBe32(out, static_cast<std::uint32_t>(crc));
+// Completes the chunk whose data (length bytes) already sits at at + 8:
+// length, type and the CRC over type and data. Returns the end of the chunk.
+std::uint8_t* CloseChunk(std::uint8_t* at, const char* type, std::size_t length) {
+  PutBe32(at, static_cast<std::uint32_t>(length));
+  std::memcpy(at + 4, type, 4);
+  const auto crc = crc32(crc32(0L, Z_NULL, 0), at + 4, static_cast<uInt>(length + 4));
+  return PutBe32(at + 8 + length, static_cast<std::uint32_t>(crc));
 }
 
-// Rows top to bottom, each the filter byte 1 and the row filtered with Sub.
-std::vector<std::uint8_t> SubFilteredRows(const TSurface& s) {
-  const std::size_t stride = s.Stride();
-  std::vector<std::uint8_t> rows(static_cast<std::size_t>(s.Height()) * (stride + 1));
-  std::uint8_t* out = rows.data();
-  for (int y = 0; y < s.Height(); ++y) {
-    const std::uint8_t* in = s.Row(y);
-    *out++ = 1;
-    for (std::size_t i = 0; i < stride && i < 3; ++i) out[i] = in[i];
-    for (std::size_t i = 3; i < stride; ++i) out[i] = static_cast<std::uint8_t>(in[i] - in[i - 3]);
-    out += stride;
-  }
-  return rows;
-}
-
-std::vector<std::uint8_t> Deflate(const std::vector<std::uint8_t>& raw) {
-  z_stream zs{};
-  if (deflateInit2(&zs, kPngCompressionLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    throw EOutOfResources();
-  std::vector<std::uint8_t> out(deflateBound(&zs, static_cast<uLong>(raw.size())));
-  zs.next_in = const_cast<Bytef*>(raw.data());
-  zs.avail_in = static_cast<uInt>(raw.size());
-  zs.next_out = out.data();
-  zs.avail_out = static_cast<uInt>(out.size());
-  const int ret = deflate(&zs, Z_FINISH);
-  out.resize(zs.total_out);
-  deflateEnd(&zs);
-  if (ret != Z_STREAM_END) throw EOutOfResources();
-  return out;
+// Row y of the surface as the filter byte 1 (Sub) and the filtered samples.
+void SubFilterRow(const std::uint8_t* in, std::size_t stride, std::uint8_t* out) {
+  *out++ = 1;
+  const std::size_t head = std::min<std::size_t>(stride, 3);
+  for (std::size_t i = 0; i < head; ++i) out[i] = in[i];
+  for (std::size_t i = 3; i < stride; ++i) out[i] = static_cast<std::uint8_t>(in[i] - in[i - 3]);
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> EncodePng(const TSurface& surface) {
-  const std::vector<std::uint8_t> stream = Deflate(SubFilteredRows(surface));
-  const std::size_t idatChunks = (stream.size() + kMaxIdatBytes - 1) / kMaxIdatBytes;
-  std::vector<std::uint8_t> file(8 + (12 + 13) + 12 * idatChunks + stream.size() + 12);
+PngEncoder::~PngEncoder() {
+  if (ready_) deflateEnd(&zs_);
+}
 
+std::span<const std::uint8_t> PngEncoder::Encode(const TSurface& surface, const std::atomic<bool>* cancel) {
+  if (!ready_) {
+    if (deflateInit2(&zs_, kPngCompressionLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+      throw EOutOfResources();
+    ready_ = true;
+  } else if (deflateReset(&zs_) != Z_OK) {
+    throw EOutOfResources();
+  }
+
+  const std::size_t stride = surface.Stride();
+  const std::size_t rowLength = stride + 1;
+  const std::size_t height = static_cast<std::size_t>(surface.Height());
+  // The surface is at most 2^30 bytes (its own limit), so these sums fit.
+  const std::size_t raw = rowLength * height;
+  const std::size_t bound = deflateBound(&zs_, static_cast<uLong>(raw));
+  const std::size_t chunks = std::max<std::size_t>(1, (bound + kMaxIdatBytes - 1) / kMaxIdatBytes);
+  const std::size_t capacity = kHeadBytes + chunks * (kMaxIdatBytes + kChunkOverhead) + kChunkOverhead;
+  try {
+    if (file_.size() < capacity) {
+      file_ = LargeBuffer();  // the old buffer goes before the new one comes
+      file_ = LargeBuffer(capacity);
+    }
+    const std::size_t batchRows = std::max<std::size_t>(1, kRowBatchBytes / rowLength);
+    rows_.resize(std::min(batchRows, std::max<std::size_t>(height, 1)) * rowLength);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfResources();
+  }
+
+  std::uint8_t* const file = file_.data();
   static constexpr std::uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-  std::memcpy(file.data(), kSignature, 8);
-  std::uint8_t ihdr[13] = {};
+  std::memcpy(file, kSignature, 8);
+  std::uint8_t* ihdr = file + 8 + 8;
   PutBe32(ihdr, static_cast<std::uint32_t>(surface.Width()));
   PutBe32(ihdr + 4, static_cast<std::uint32_t>(surface.Height()));
   ihdr[8] = 8;  // bit depth
-  ihdr[9] = 2;  // true colour; compression, filter and interlace methods 0
-  std::uint8_t* out = PutChunk(file.data() + 8, "IHDR", ihdr, sizeof ihdr);
-  for (std::size_t at = 0; at < stream.size(); at += kMaxIdatBytes) {
-    out = PutChunk(out, "IDAT", stream.data() + at, std::min(kMaxIdatBytes, stream.size() - at));
-  }
-  PutChunk(out, "IEND", nullptr, 0);
-  return file;
+  ihdr[9] = 2;  // true colour
+  ihdr[10] = ihdr[11] = ihdr[12] = 0;  // compression, filter and interlace methods
+  std::uint8_t* chunk = CloseChunk(file + 8, "IHDR", 13);
+
+  // The stream goes straight into the data of one IDAT chunk after another;
+  // each chunk is closed when full.
+  zs_.next_out = chunk + 8;
+  zs_.avail_out = static_cast<uInt>(kMaxIdatBytes);
+  const auto makeRoom = [&] {
+    if (zs_.avail_out != 0) return;
+    chunk = CloseChunk(chunk, "IDAT", kMaxIdatBytes);
+    if (static_cast<std::size_t>(chunk - file) + kMaxIdatBytes + 2 * kChunkOverhead > capacity)
+      throw EOutOfResources();  // beyond zlib's own bound: cannot happen
+    zs_.next_out = chunk + 8;
+    zs_.avail_out = static_cast<uInt>(kMaxIdatBytes);
+  };
+
+  std::size_t y = 0;
+  do {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return {};
+    const std::size_t count = std::min(rows_.size() / rowLength, height - y);
+    for (std::size_t i = 0; i < count; ++i)
+      SubFilterRow(surface.Row(static_cast<int>(y + i)), stride, rows_.data() + i * rowLength);
+    y += count;
+    const int flush = y == height ? Z_FINISH : Z_NO_FLUSH;
+    zs_.next_in = rows_.data();
+    zs_.avail_in = static_cast<uInt>(count * rowLength);
+    for (;;) {
+      makeRoom();
+      const int ret = deflate(&zs_, flush);
+      if (ret == Z_STREAM_ERROR) throw EOutOfResources();
+      if (flush == Z_FINISH ? ret == Z_STREAM_END : zs_.avail_in == 0) break;
+    }
+  } while (y < height);
+
+  // The last chunk holds the rest; a stream that ended exactly at a chunk's
+  // end leaves no empty chunk behind.
+  const std::size_t rest = kMaxIdatBytes - zs_.avail_out;
+  if (rest > 0) chunk = CloseChunk(chunk, "IDAT", rest);
+  chunk = CloseChunk(chunk, "IEND", 0);
+  return {file, static_cast<std::size_t>(chunk - file)};
 }
 
-void SavePngFile(const TSurface& surface, const std::string& fileName) {
-  const std::vector<std::uint8_t> bytes = EncodePng(surface);
+std::vector<std::uint8_t> EncodePng(const TSurface& surface) {
+  PngEncoder encoder;
+  const std::span<const std::uint8_t> bytes = encoder.Encode(surface);
+  return {bytes.begin(), bytes.end()};
+}
+
+void WritePngFile(std::span<const std::uint8_t> bytes, const std::string& fileName) {
   platform::OutputFile file;
   if (const int error = file.Create(fileName); error != 0) {
     throw EFCreateError("Cannot create file \"" + platform::FullPath(fileName) + "\". " +
@@ -101,6 +147,11 @@ void SavePngFile(const TSurface& surface, const std::string& fileName) {
     throw EWriteError("Cannot write file \"" + platform::FullPath(fileName) + "\". " +
                       platform::SystemErrorText(error) + (removed ? "; the incomplete file was removed" : ""));
   }
+}
+
+void SavePngFile(const TSurface& surface, const std::string& fileName) {
+  PngEncoder encoder;
+  WritePngFile(encoder.Encode(surface), fileName);
 }
 
 }  // namespace velmora

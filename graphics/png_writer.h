@@ -3,10 +3,15 @@
 // IDAT chunks of 65,535 bytes and a last one of the rest, IEND. Nothing else.
 #pragma once
 
+#include <zlib.h>
+
+#include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "graphics/large_buffer.h"
 #include "graphics/surface.h"
 
 namespace velmora {
@@ -14,13 +19,42 @@ namespace velmora {
 inline constexpr int kPngCompressionLevel = 7;
 inline constexpr std::size_t kMaxIdatBytes = 65535;
 
+// Encodes surfaces one after another with the least memory traffic: rows are
+// Sub-filtered a few at a time into a small buffer, the zlib stream is
+// deflated straight into its places in the file (between the IDAT chunk
+// headers), and the stream and the file buffer are kept for the next surface.
+// zlib writes the same bytes however its input and output are portioned, and
+// a reset stream writes what a new one does, so the files are those of one
+// deflate call over all rows. Not shared between threads: one per thread.
+class PngEncoder {
+ public:
+  PngEncoder() = default;
+  ~PngEncoder();
+  PngEncoder(const PngEncoder&) = delete;
+  PngEncoder& operator=(const PngEncoder&) = delete;
+
+  // The complete PNG file for the surface, valid until the next Encode.
+  // Throws EOutOfResources when zlib or the buffers cannot be had. When
+  // cancel is given and becomes true, stops early and returns an empty span.
+  std::span<const std::uint8_t> Encode(const TSurface& surface, const std::atomic<bool>* cancel = nullptr);
+
+ private:
+  z_stream zs_{};
+  bool ready_ = false;
+  LargeBuffer file_;
+  std::vector<std::uint8_t> rows_;  // a few Sub-filtered rows at a time
+};
+
 // The complete PNG file for the surface.
 std::vector<std::uint8_t> EncodePng(const TSurface& surface);
 
-// Creates or replaces the file and writes the surface into it.
+// Creates or replaces the file and writes the bytes of an encoded PNG.
 // Throws EFCreateError "Cannot create file "%s". %s" when the file cannot be
 // created, and EWriteError when writing or closing fails; a file that could
 // not be written whole is removed, so none is left that looks complete.
+void WritePngFile(std::span<const std::uint8_t> bytes, const std::string& fileName);
+
+// Encodes the surface and writes it: EncodePng, then WritePngFile.
 void SavePngFile(const TSurface& surface, const std::string& fileName);
 
 }  // namespace velmora

@@ -23,11 +23,22 @@ struct GenerationSink {
 // The output file name for edge length n.
 std::string IconFileName(std::string_view sourceFolder, int n);
 
+// How generation runs; the files, log lines and failures do not depend on it.
+struct GenerationOptions {
+  // 1: everything on the calling thread. 2 or more: the largest size is
+  // drawn first and encoded on a second thread while the other sizes are
+  // drawn, encoded and written in order. 0: ConfiguredThreads().
+  int threads = 0;
+};
+
 // Writes the icon set. For each edge length in order: log line, a new white
 // n x n surface in `work`, the picture drawn into it, the file written. Stops
-// at the first failure by throwing it; files written before stay. After the
-// run `work` holds the surface of the last size drawn.
+// at the first failure by throwing it; files written before stay, nothing of
+// a later size is written. After the run `work` holds the surface of the last
+// size drawn. The sink's functions are called on the calling thread only.
 void GenerateIconSet(const TGraphic& picture, std::string_view sourceFolder, std::span<const int> sizes,
                      TSurface& work, const GenerationSink& sink = {});
+void GenerateIconSet(const TGraphic& picture, std::string_view sourceFolder, std::span<const int> sizes,
+                     TSurface& work, const GenerationSink& sink, const GenerationOptions& options);
 
 }  // namespace velmora

@@ -1,0 +1,91 @@
+#include "graphics/large_buffer.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace velmora {
+
+namespace {
+
+// From this size on a buffer gets a mapping of its own; below it the heap's
+// reuse of freed memory is worth more than huge pages.
+constexpr std::size_t kMapThreshold = std::size_t{1} << 20;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+}  // namespace
+
+LargeBuffer::LargeBuffer(std::size_t size) {
+  if (size == 0) return;
+  if (size < kMapThreshold) {
+    data_ = static_cast<std::uint8_t*>(std::malloc(size));
+    if (data_ == nullptr) throw std::bad_alloc();
+    size_ = size;
+    return;
+  }
+  // Room to align the start on a huge page, and a whole huge page at the
+  // end, so every part of the buffer can be backed by one.
+  if (size > SIZE_MAX - 2 * kHugePage) throw std::bad_alloc();
+  const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+  const std::size_t length = rounded + kHugePage;
+  void* map = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(map);
+  const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+#ifdef MADV_HUGEPAGE
+  // Only advice: without huge pages the buffer works the same, more slowly.
+  ::madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
+#endif
+  mapping_ = map;
+  mappingSize_ = length;
+  data_ = reinterpret_cast<std::uint8_t*>(aligned);
+  size_ = size;
+}
+
+LargeBuffer::~LargeBuffer() { Release(); }
+
+void LargeBuffer::Release() noexcept {
+  if (mapping_ != nullptr) {
+    ::munmap(mapping_, mappingSize_);
+  } else {
+    std::free(data_);
+  }
+  data_ = nullptr;
+  size_ = 0;
+  mapping_ = nullptr;
+  mappingSize_ = 0;
+}
+
+void LargeBuffer::Swap(LargeBuffer& other) noexcept {
+  std::swap(data_, other.data_);
+  std::swap(size_, other.size_);
+  std::swap(mapping_, other.mapping_);
+  std::swap(mappingSize_, other.mappingSize_);
+}
+
+LargeBuffer::LargeBuffer(const LargeBuffer& other) : LargeBuffer(other.size_) {
+  if (size_ > 0) std::memcpy(data_, other.data_, size_);
+}
+
+LargeBuffer& LargeBuffer::operator=(const LargeBuffer& other) {
+  if (this != &other) {
+    LargeBuffer copy(other);
+    Swap(copy);
+  }
+  return *this;
+}
+
+LargeBuffer::LargeBuffer(LargeBuffer&& other) noexcept { Swap(other); }
+
+LargeBuffer& LargeBuffer::operator=(LargeBuffer&& other) noexcept {
+  if (this != &other) {
+    Release();
+    Swap(other);
+  }
+  return *this;
+}
+
+}  // namespace velmora

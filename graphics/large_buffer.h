@@ -1,0 +1,42 @@
+// Uninitialised byte buffers for decoded pictures and encoded files.
+//
+// On this class of machine the first touch of every fresh 4 KiB page costs a
+// page fault, and for a 64 MiB picture those faults take longer than
+// inflating it. Buffers of a megabyte or more are therefore mapped on their
+// own and offered to the kernel for 2 MiB transparent huge pages, which turns
+// thousands of faults into a few dozen. Smaller buffers come from the heap.
+// The content starts undefined: every user writes a byte before reading it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velmora {
+
+class LargeBuffer {
+ public:
+  LargeBuffer() = default;
+  // Throws std::bad_alloc when the memory cannot be had.
+  explicit LargeBuffer(std::size_t size);
+  ~LargeBuffer();
+  LargeBuffer(const LargeBuffer& other);
+  LargeBuffer& operator=(const LargeBuffer& other);
+  LargeBuffer(LargeBuffer&& other) noexcept;
+  LargeBuffer& operator=(LargeBuffer&& other) noexcept;
+
+  std::uint8_t* data() { return data_; }
+  const std::uint8_t* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+ private:
+  void Release() noexcept;
+  void Swap(LargeBuffer& other) noexcept;
+
+  std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  void* mapping_ = nullptr;  // the whole mapping for a mapped buffer, else null
+  std::size_t mappingSize_ = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,28 @@
+#include "icons/threads.h"
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace velmora {
+
+namespace {
+
+int ReadThreadSetting() {
+  if (const char* text = std::getenv("VELMORA_THREADS"); text != nullptr && *text != '\0') {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (*end == '\0' && value >= 1) return value > 1024 ? 1024 : static_cast<int>(value);
+  }
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+}  // namespace
+
+int ConfiguredThreads() {
+  static const int threads = ReadThreadSetting();
+  return threads;
+}
+
+}  // namespace velmora
