@@ -26,8 +26,7 @@ LargeBuffer::LargeBuffer(std::size_t size) {
     size_ = size;
     return;
   }
-  // Room to align the start on a huge page, and a whole huge page at the
-  // end, so every part of the buffer can be backed by one.
+  // Room to align the start on a huge page.
   if (size > SIZE_MAX - 2 * kHugePage) throw std::bad_alloc();
   const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
   const std::size_t length = rounded + kHugePage;
@@ -37,7 +36,10 @@ LargeBuffer::LargeBuffer(std::size_t size) {
   const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
 #ifdef MADV_HUGEPAGE
   // Only advice: without huge pages the buffer works the same, more slowly.
-  ::madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
+  // The tail that does not fill a huge page keeps small pages, so the buffer
+  // never holds more than a few KiB beyond its size.
+  if (const std::size_t whole = size / kHugePage * kHugePage; whole > 0)
+    ::madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
 #endif
   mapping_ = map;
   mappingSize_ = length;

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Times velmora-cli against the floor (a minimal libpng + zlib program doing
+# the same icon job) on the eight benchmark jobs, single-threaded
+# (VELMORA_THREADS=1) and with the default thread count, and prints a table:
+# job, floor median, velmora median, ratio, peak memory of each.
+#
+#   bash bench/run.sh [--runs N] [--jobs "photo1024/osx pal512/iphone ..."]
+#
+# The floor and the master pictures are built from the shared bench folder
+# beside the repository (../shared/bench), or from VELMORA_BENCH_SOURCE.
+# Everything is built and written in a work folder outside the repository:
+# VELMORA_BENCH_DIR, else a new temporary folder (kept, its name printed).
+# velmora-cli is built there too unless VELMORA_CLI names one.
+# Needs gcc, cmake, ninja, hyperfine, python3, libpng-dev, zlib1g-dev and
+# GNU time (/usr/bin/time).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source_dir=${VELMORA_BENCH_SOURCE:-$root/../shared/bench}
+runs=5
+jobs="photo1024/osx photo1024/iphone logo1024/osx logo1024/iphone photo4096/osx photo4096/iphone pal512/osx pal512/iphone"
+while [ $# -gt 0 ]; do
+  case $1 in
+    --runs) runs=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    *) echo "usage: bench/run.sh [--runs N] [--jobs \"PICTURE/PRESET ...\"]" >&2; exit 2 ;;
+  esac
+done
+for tool in gcc hyperfine python3 /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
+done
+[ -f "$source_dir/floor.c" ] || { echo "bench: no floor.c in $source_dir" >&2; exit 1; }
+
+work=${VELMORA_BENCH_DIR:-$(mktemp -d -t velmora-bench.XXXXXX)}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+case "$work/" in "$root"/*) echo "bench: the work folder must lie outside the repository" >&2; exit 1 ;; esac
+echo "work folder: $work"
+
+# The floor, the input generator and the masters.
+gcc -O2 -o "$work/floor" "$source_dir/floor.c" -lpng -lz -lpthread
+gcc -O2 -o "$work/gen_inputs" "$source_dir/gen_inputs.c" -lz
+for spec in "photo 1024 photo1024" "photo 4096 photo4096" "logo 1024 logo1024" "palette 512 pal512"; do
+  set -- $spec
+  [ -f "$work/$3.png" ] || "$work/gen_inputs" "$1" "$2" "$work/$3.png"
+done
+
+# velmora-cli, as a release build of the core.
+cli=${VELMORA_CLI:-}
+if [ -z "$cli" ]; then
+  cmake -S "$root" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_GUI=OFF -DVELMORA_TESTS=OFF >/dev/null
+  cmake --build "$work/build" --target velmora-cli -j2 >/dev/null
+  cli=$work/build/cli/velmora-cli
+fi
+
+sizes_of() {
+  case $1 in
+    osx) echo "16 32 128 256 512 1024" ;;
+    iphone) echo "29 40 57 58 60 80 87 114 120 180" ;;
+  esac
+}
+
+# Peak resident memory of one run, in KiB.
+peak_kib() { /usr/bin/time -f "%M" -o "$work/peak.txt" "$@" >/dev/null 2>&1; cat "$work/peak.txt"; }
+
+results=$work/results.tsv
+: >"$results"
+for job in $jobs; do
+  picture=${job%/*}
+  preset=${job#*/}
+  sizes=$(sizes_of "$preset")
+  for mode in single default; do
+    out_floor=$work/out/$picture-$preset-$mode-floor
+    out_velmora=$work/out/$picture-$preset-$mode-velmora
+    rm -rf "$out_floor" "$out_velmora"
+    mkdir -p "$out_floor" "$out_velmora"
+    if [ "$mode" = single ]; then export VELMORA_THREADS=1; else unset VELMORA_THREADS; fi
+    floor_cmd="$work/floor $work/$picture.png $out_floor $sizes"
+    velmora_cmd="$cli --preset $preset --out $out_velmora $work/$picture.png"
+    json=$work/$picture-$preset-$mode.json
+    hyperfine -N --warmup 1 --runs "$runs" --style none --export-json "$json" "$floor_cmd" "$velmora_cmd" >/dev/null
+    floor_peak=$(peak_kib $floor_cmd)
+    velmora_peak=$(peak_kib $velmora_cmd)
+    same=identical
+    for n in $sizes; do
+      cmp -s "$out_floor/${n}x$n.png" "$out_velmora/${n}x$n.png" || same=DIFFERENT
+    done
+    printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$job" "$mode" "$json" "$floor_peak" "$velmora_peak" "$same" >>"$results"
+  done
+done
+unset VELMORA_THREADS
+
+python3 - "$results" <<'PY'
+import json, sys
+
+# Targets: single-threaded at most 1.05 x the floor or the floor + 3 ms;
+# by default at most 0.85 x on photo1024/osx and 0.75 x on photo4096/iphone;
+# peak memory at most the floor's + 10 MiB.
+default_targets = {"photo1024/osx": 0.85, "photo4096/iphone": 0.75}
+print(f"{'job':<18} {'threads':<8} {'floor ms':>9} {'velmora ms':>11} {'ratio':>6} {'floor MiB':>10} "
+      f"{'velmora MiB':>12}  {'files':<9} target")
+all_met = True
+for line in open(sys.argv[1]):
+    job, mode, path, floor_peak, velmora_peak, same = line.rstrip("\n").split("\t")
+    floor, velmora = (r["median"] for r in json.load(open(path))["results"])
+    ratio = velmora / floor
+    floor_mib, velmora_mib = int(floor_peak) / 1024, int(velmora_peak) / 1024
+    if mode == "single":
+        limit = max(1.05 * floor, floor + 0.003)
+        met, goal = velmora <= limit, f"<= {limit * 1000:.1f} ms"
+    elif job in default_targets:
+        met, goal = ratio <= default_targets[job], f"<= {default_targets[job]:.2f} x"
+    else:
+        met, goal = True, "-"
+    mem_met = velmora_mib <= floor_mib + 10
+    met = met and mem_met and same == "identical"
+    all_met = all_met and met
+    print(f"{job:<18} {mode:<8} {floor * 1000:9.1f} {velmora * 1000:11.1f} {ratio:6.2f} {floor_mib:10.1f} "
+          f"{velmora_mib:12.1f}  {same:<9} {goal}{'' if mem_met else ', memory over'} {'met' if met else 'MISSED'}")
+print("every target met" if all_met else "some targets missed")
+PY
