@@ -1,0 +1,51 @@
+// velmora-send FILE: hands a file name to the running Velmora window over the
+// copy-data channel and waits until the window has handled it.
+//
+// Exit status: 0 when the window answered, 1 when no window could be reached,
+// 2 on a usage error.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/copy_data.h"
+#include "platform/file_io.h"
+#include "platform/instance_guard.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: velmora-send FILE";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::printf("%s\n\nOpens FILE in the running Velmora window, as a drop of the file would.\n"
+                "A relative name is made absolute against this shell's current folder.\n",
+                kUsage);
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '\0') {
+    std::fprintf(stderr, "%s\n", kUsage);
+    return 2;
+  }
+  std::string folder;
+  if (const int error = velmora::platform::SessionFolder(folder); error != 0) {
+    std::fprintf(stderr, "velmora-send: no session folder: %s\n", std::strerror(error));
+    return 1;
+  }
+  // The window opens a relative name against its own current folder; the
+  // name is made absolute here so that it means the file the user named.
+  const std::string name = velmora::platform::FullPath(argv[1]);
+  const auto data = velmora::platform::Utf16LeWithNul(name);
+  std::int64_t result = 0;
+  const std::string socket = velmora::platform::CopyDataSocketPath(folder, "Velmora");
+  if (const int error = velmora::platform::SendCopyData(socket, 0, data, result); error != 0) {
+    if (error == ENOENT || error == ECONNREFUSED)
+      std::fprintf(stderr, "velmora-send: no Velmora window is running\n");
+    else
+      std::fprintf(stderr, "velmora-send: %s\n", std::strerror(error));
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# End to end under Xvfb: start the real window, hand it a picture with
+# velmora-send, press "一键生成" with xdotool, check the icon files against
+# velmora-cli's, check that a second copy ends at once with status 0, and
+# save a screenshot.
+#
+#   end_to_end.sh VELMORA VELMORA_SEND VELMORA_CLI PICTURE ARTIFACT_DIR
+#
+# Exit status 77 (skipped) only when Xvfb, xdotool or import are missing.
+set -uo pipefail
+velmora=$1 send=$2 cli=$3 picture=$4 artifacts=$5
+
+for tool in Xvfb xdotool import; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid="" app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# A display of our own: Xvfb picks a free number and reports it.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+
+# A session of our own: the guard and the channel live in this folder.
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+mkdir "$work/art" "$work/cli"
+cp "$picture" "$work/art/app.png"
+
+start_window() {
+  "$velmora" >"$work/velmora.log" 2>&1 &
+  app_pid=$!
+  window=""
+  for _ in $(seq 150); do
+    window=$(xdotool search --onlyvisible --name '^Velmora1\.0$' 2>/dev/null | head -n1)
+    [ -n "$window" ] && [ -S "$XDG_RUNTIME_DIR/Velmora.sock" ] && return 0
+    kill -0 "$app_pid" 2>/dev/null || fail "velmora ended at start: $(cat "$work/velmora.log")"
+    sleep 0.1
+  done
+  fail "no window appeared"
+}
+start_window
+
+# A second copy ends at once, with status 0, without a window of its own.
+timeout 10 "$velmora" >/dev/null 2>&1
+status=$?
+[ "$status" -eq 0 ] || fail "second copy ended with $status"
+[ "$(xdotool search --onlyvisible --name '^Velmora' 2>/dev/null | wc -l)" -eq 1 ] || fail "a second window appeared"
+
+# Hand over the picture; the sender returns once the window has loaded it.
+timeout 20 "$send" "$work/art/app.png" || fail "velmora-send failed"
+xdotool search --onlyvisible --name "^$work/art/app.png\$" >/dev/null || fail "caption is not the picture's name"
+
+# Screenshot with the picture in the preview.
+mkdir -p "$artifacts"
+import -window root "$artifacts/window.png" || fail "screenshot failed"
+echo "screenshot: $artifacts/window.png"
+
+# Press the generate button: page area at (4, 27), button centre at
+# (144 + 96, 279 + 12) in its group box.
+xdotool mousemove --window "$window" 244 318 click 1
+expected="16x16.png 32x32.png 48x48.png 256x256.png"
+for _ in $(seq 200); do
+  all=1
+  for f in $expected; do [ -s "$work/art/$f" ] || all=0; done
+  [ "$all" -eq 1 ] && break
+  sleep 0.1
+done
+"$cli" --preset windows --out "$work/cli" "$work/art/app.png" >/dev/null || fail "velmora-cli failed"
+sleep 0.5  # the last file may still be being written
+for f in $expected; do
+  cmp -s "$work/art/$f" "$work/cli/$f" || fail "$f differs from velmora-cli's"
+done
+
+# The exit button ends the program with status 0 and releases the guard.
+xdotool mousemove --window "$window" 447 371 click 1
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the exit button did not end the program"
+wait "$app_pid"
+status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "velmora ended with $status"
+
+# A copy that is killed releases the guard too.
+start_window
+{ kill -9 "$app_pid"; wait "$app_pid"; } 2>/dev/null
+start_window
+echo "PASS"

@@ -1,0 +1,48 @@
+// TImage: a picture holder on the window. The preview (Image1) draws the
+// picture it holds stretched over its whole area; the hidden work image
+// (Image2) holds the surface that generation draws on.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+
+#include "graphics/graphic.h"
+#include "graphics/surface.h"
+
+namespace velmora::ui {
+
+class TImage : public QWidget {
+ public:
+  explicit TImage(QWidget* parent = nullptr);
+  ~TImage() override;
+
+  // The picture held; null until the first successful load.
+  const TGraphic* Graphic() const { return graphic_.get(); }
+  // Takes a new picture in place of the old one, which is released now.
+  void SetGraphic(std::unique_ptr<TGraphic> graphic);
+
+  // The drawing surface that generation works on.
+  TSurface& Surface() { return surface_; }
+
+  // The picture as the preview shows it: drawn by its kind's stretch rule
+  // over the whole width x height area filled with `background` (for a PNG:
+  // nearest source pixel, width and height scaled independently,
+  // transparency blended over the background). Null image without a picture
+  // or for an empty area.
+  QImage Render(int width, int height, QColor background) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::unique_ptr<TGraphic> graphic_;
+  TSurface surface_;
+  // The last preview drawn, kept until the picture, size or background changes.
+  mutable QImage cache_;
+  mutable QColor cacheBackground_;
+};
+
+}  // namespace velmora::ui
