@@ -874,16 +874,16 @@ void DeviceContext::TextOut(const TextCall& call) {
   raster::FontEngine* engine = raster::FontEngine::Get();
   const Affine T = LogicalToSurface();
   const LogFont& lf = state_.font;
-  raster::FontSpec spec;
-  spec.family = lf.face;
-  spec.weight = lf.weight > 0 ? lf.weight : 400;
-  spec.italic = lf.italic;
-  spec.charset = lf.charset;
-  spec.antialias = lf.quality != 3;  // 3: non-antialiased quality
+  raster::FontRequest request;
+  request.family = lf.face;
+  request.weight = lf.weight > 0 ? lf.weight : 400;
+  request.italic = lf.italic;
+  request.charset = lf.charset;
+  request.antialias = lf.quality != 3;  // 3: non-antialiased quality
 
   const double xScale = std::hypot(T.m11, T.m12), yScale = std::hypot(T.m21, T.m22);
   raster::FontMetrics unit;
-  const bool haveFont = engine && engine->Metrics(spec, 100, unit);
+  const bool haveFont = engine && engine->Metrics(request, 100, unit);
   // A height of 0 asks for the default size: 12 points on the reference
   // device.
   const double cell = lf.height == 0 ? 16 * setup_.toDestination.Scale() * setup_.pxPerMmY / (96 / 25.4)
@@ -891,7 +891,7 @@ void DeviceContext::TextOut(const TextCall& call) {
   double em = lf.height < 0 ? cell : cell * (haveFont ? unit.unitsPerCell : 1);
   if (!std::isfinite(em)) return;
   raster::FontMetrics m;
-  if (haveFont) engine->Metrics(spec, em, m);
+  if (haveFont) engine->Metrics(request, em, m);
   double widthScale = 1;
   if (lf.width != 0 && haveFont && m.averageWidth > 0) widthScale = std::fabs(lf.width) * xScale / m.averageWidth;
   if (!std::isfinite(widthScale) || widthScale <= 0) widthScale = 1;
@@ -909,7 +909,7 @@ void DeviceContext::TextOut(const TextCall& call) {
       advances.push_back(k < call.dx.size() ? call.dx[k] * xScale : 0);
     }
   } else if (haveFont) {
-    advances = engine->Advances(spec, em, widthScale, call.text);
+    advances = engine->Advances(request, em, widthScale, call.text);
   } else {
     advances.assign(call.text.size(), 0);
   }
@@ -962,7 +962,7 @@ void DeviceContext::TextOut(const TextCall& call) {
     cb = std::max(a.y, b.y);
   }
   raster::TextRun run;
-  run.font = spec;
+  run.font = request;
   run.emPx = em;
   run.widthScale = widthScale;
   run.angle = angle;

@@ -31,10 +31,10 @@ bool Invert(const Affine& a, Affine& inv) {
 void FlattenBezier(PointD p0, PointD p1, PointD p2, PointD p3, Contour& out) {
   // The largest second difference of the control polygon bounds the
   // distance between the curve and its chords: with n segments the error
-  // is at most 3/4 * dd / n^2, kept near a quarter pixel.
+  // is at most 3/4 * dd / n^2, kept near a twentieth of a pixel.
   const PointD d1 = p0 - p1 * 2 + p2, d2 = p1 - p2 * 2 + p3;
   const double dd = std::max(std::hypot(d1.x, d1.y), std::hypot(d2.x, d2.y));
-  double want = std::ceil(std::sqrt(3.0 * dd));
+  double want = std::ceil(std::sqrt(15.0 * dd));
   if (!std::isfinite(want)) want = kMaxCurveSegments;
   const int n = static_cast<int>(std::clamp(want, 1.0, static_cast<double>(kMaxCurveSegments)));
   for (int i = 1; i <= n; ++i) {
@@ -59,8 +59,9 @@ int EllipseShape::SegmentsPerTurn() const {
   const double r = std::max(std::hypot(a.x, a.y), std::hypot(b.x, b.y));
   if (!(r > 0.5)) return 4;
   if (!std::isfinite(r)) return kMaxEllipseSegments;
-  // Sagitta r (1 - cos(step / 2)) kept below a third of a pixel.
-  const double step = 2 * std::acos(std::max(-1.0, 1 - 0.33 / r));
+  // Sagitta r (1 - cos(step / 2)) kept below a twentieth of a pixel: an
+  // aliased outline then shows no facets.
+  const double step = 2 * std::acos(std::max(-1.0, 1 - 0.05 / r));
   const double n = std::ceil(2 * std::numbers::pi / step);
   return static_cast<int>(std::clamp(n, 8.0, static_cast<double>(kMaxEllipseSegments)));
 }

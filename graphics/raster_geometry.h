@@ -60,7 +60,7 @@ struct EllipseShape {
   PointD At(double t) const { return centre + a * std::cos(t) + b * std::sin(t); }
   // Parameter of the ray from the centre through p (for arc ends).
   double ParameterOf(PointD p) const;
-  // Segments for a full turn: enough for a sagitta below a third of a pixel,
+  // Segments for a full turn: enough for a sagitta below 0.05 pixel,
   // capped at kMaxEllipseSegments.
   int SegmentsPerTurn() const;
 };

@@ -58,7 +58,7 @@ class FreeTypeEngine final : public FontEngine {
     return config_ != nullptr;
   }
 
-  bool Metrics(const FontSpec& font, double emPx, FontMetrics& out) override {
+  bool Metrics(const FontRequest& font, double emPx, FontMetrics& out) override {
     std::lock_guard lock(mutex_);
     Face* f = Resolve(font);
     if (!f) return false;
@@ -91,7 +91,7 @@ class FreeTypeEngine final : public FontEngine {
     return true;
   }
 
-  std::vector<double> Advances(const FontSpec& font, double emPx, double widthScale,
+  std::vector<double> Advances(const FontRequest& font, double emPx, double widthScale,
                                const std::u32string& text) override {
     std::lock_guard lock(mutex_);
     std::vector<double> advances(text.size(), 0.0);
@@ -171,7 +171,7 @@ class FreeTypeEngine final : public FontEngine {
     return h > 0 && w > 0 && FT_Set_Char_Size(face, w, h, 72, 72) == 0;
   }
 
-  Face* Open(FcPattern* match, const FontSpec& font) {
+  Face* Open(FcPattern* match, const FontRequest& font) {
     FcChar8* file = nullptr;
     int index = 0;
     if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch || !file) return nullptr;
@@ -195,7 +195,7 @@ class FreeTypeEngine final : public FontEngine {
     return (faces_[key] = std::move(f)).get();
   }
 
-  FcPattern* BasePattern(const FontSpec& font) {
+  FcPattern* BasePattern(const FontRequest& font) {
     FcPattern* p = FcPatternCreate();
     const std::string family = font.family.empty() ? "sans-serif" : font.family;
     FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -215,9 +215,9 @@ class FreeTypeEngine final : public FontEngine {
     return match;
   }
 
-  Face* Resolve(const FontSpec& font) {
-    for (const auto& [spec, face] : resolved_)
-      if (spec == font) return face;
+  Face* Resolve(const FontRequest& font) {
+    for (const auto& [request, face] : resolved_)
+      if (request == font) return face;
     Face* face = nullptr;
     if (FcPattern* match = Match(BasePattern(font))) {
       face = Open(match, font);
@@ -230,7 +230,7 @@ class FreeTypeEngine final : public FontEngine {
   }
 
   // The primary face, or another one that has the character.
-  Face* FaceFor(const FontSpec& font, Face* primary, char32_t ch) {
+  Face* FaceFor(const FontRequest& font, Face* primary, char32_t ch) {
     if (FT_Get_Char_Index(primary->face, ch) != 0) return primary;
     const auto key = std::make_pair(ch, font.weight * 2 + (font.italic ? 1 : 0));
     if (auto it = fallback_.find(key); it != fallback_.end()) return it->second ? it->second : primary;
@@ -254,7 +254,7 @@ class FreeTypeEngine final : public FontEngine {
   FT_Library library_ = nullptr;
   FcConfig* config_ = nullptr;
   std::map<std::tuple<std::string, int, bool, bool>, std::unique_ptr<Face>> faces_;
-  std::vector<std::pair<FontSpec, Face*>> resolved_;
+  std::vector<std::pair<FontRequest, Face*>> resolved_;
   std::map<std::pair<char32_t, int>, Face*> fallback_;
 };
 

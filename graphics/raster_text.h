@@ -12,14 +12,14 @@
 
 namespace velmora::raster {
 
-struct FontSpec {
+struct FontRequest {
   std::string family;  // UTF-8; empty for the default sans-serif face
   int weight = 400;    // 100 .. 900
   bool italic = false;
   int charset = 1;  // the logical font's character set (for the language)
   bool antialias = true;
 
-  friend bool operator==(const FontSpec&, const FontSpec&) = default;
+  friend bool operator==(const FontRequest&, const FontRequest&) = default;
 };
 
 // Sizes in device pixels at a given em size.
@@ -33,7 +33,7 @@ struct FontMetrics {
 };
 
 struct TextRun {
-  FontSpec font;
+  FontRequest font;
   double emPx = 0;        // em height in device pixels
   double widthScale = 1;  // horizontal stretch of the glyphs
   double angle = 0;       // baseline direction, radians, anticlockwise on screen
@@ -53,9 +53,9 @@ class FontEngine {
   static FontEngine* Get();
 
   // False when no face matches the font.
-  virtual bool Metrics(const FontSpec& font, double emPx, FontMetrics& out) = 0;
+  virtual bool Metrics(const FontRequest& font, double emPx, FontMetrics& out) = 0;
   // The natural advance of each character along the baseline, in pixels.
-  virtual std::vector<double> Advances(const FontSpec& font, double emPx, double widthScale,
+  virtual std::vector<double> Advances(const FontRequest& font, double emPx, double widthScale,
                                        const std::u32string& text) = 0;
   virtual void Draw(const TextRun& run, int width, int height, WorkBudget& budget, const CoverageSink& sink) = 0;
 

@@ -7,6 +7,7 @@
 
 #include "graphics/metafile.h"
 #include "graphics/png_writer.h"
+#include "tests/metafile/metafile_builder.h"
 #include "tests/support/test_support.h"
 
 namespace velmora {
@@ -32,6 +33,82 @@ TEST(MetafileRender, SamplesToPng) {
     ++rendered;
   }
   EXPECT_GE(rendered, 4);
+}
+
+// A picture that uses most of what the renderer draws, built here, written
+// as sampler.png beside the others for a person to look at.
+TEST(MetafileRender, SamplerToPng) {
+  using test::ColourRef;
+  test::EmfBuilder b(255, 255, 32);
+  // Gradient band and hatched brushes.
+  {
+    test::Bytes g;
+    for (int i = 0; i < 4; ++i) test::Put32(g, 0);
+    for (std::uint32_t v : {2u, 1u, 0u}) test::Put32(g, v);
+    // Vertices (0, 0) red and (256, 30) blue, then the rectangle joining them.
+    for (std::uint32_t v : {0u, 0u}) test::Put32(g, v);
+    for (std::uint32_t v : {0xFF00u, 0u, 0u, 0u}) test::Put16(g, v);
+    for (std::uint32_t v : {256u, 30u}) test::Put32(g, v);
+    for (std::uint32_t v : {0u, 0u, 0xFF00u, 0u}) test::Put16(g, v);
+    test::Put32(g, 0), test::Put32(g, 1);
+    b.Raw(test::emr::GradientFill, g);
+  }
+  b.Stock(test::emr::NullPen);
+  for (int h = 0; h < 6; ++h) b.Brush(1, ColourRef(0, 0, 160), 2, static_cast<std::uint32_t>(h)).Rect(4 + h * 42, 34, 42 + h * 42, 60);
+  // Styled one-pixel pens and a wide pen.
+  for (int s = 0; s < 5; ++s) b.Pen(2, ColourRef(0, 0, 0), 0, static_cast<std::uint32_t>(s)).Rec(test::emr::MoveToEx, {4, 66 + 4 * s}).Rec(test::emr::LineTo, {250, 66 + 4 * s});
+  b.Rec(test::emr::SetBkMode, {1});
+  b.Pen(2, ColourRef(0, 128, 0), 7).Points(test::emr::Polyline, {{10, 120}, {40, 90}, {70, 120}, {100, 90}});
+  b.Rec(test::emr::ExtCreatePen, {3, 0, 0, 0, 0, 0x10000 | 0x200 | 0x2000, 9, 0, ColourRef(200, 100, 0), 0, 0})
+      .Rec(test::emr::SelectObject, {3})
+      .Points(test::emr::Polyline, {{110, 120}, {140, 90}, {170, 120}, {200, 90}});
+  // Shapes with a black outline.
+  b.Stock(test::emr::BlackPen).Brush(4, ColourRef(255, 200, 0));
+  b.Rec(test::emr::Ellipse, {4, 130, 60, 170});
+  b.Rec(test::emr::RoundRect, {66, 130, 120, 170, 20, 20});
+  b.Rec(test::emr::Pie, {126, 130, 170, 174, 170, 130, 126, 152});
+  b.Rec(test::emr::Chord, {176, 130, 220, 174, 220, 152, 176, 130});
+  b.Rec(test::emr::Arc, {226, 130, 254, 170, 254, 150, 226, 150});
+  // A five-pointed star with each fill rule.
+  for (int mode = 1; mode <= 2; ++mode) {
+    const int ox = mode == 1 ? 0 : 60;
+    b.Rec(test::emr::SetPolyFillMode, {mode});
+    b.Points(test::emr::Polygon, {{ox + 30, 180}, {ox + 48, 236}, {ox + 2, 200}, {ox + 58, 200}, {ox + 12, 236}});
+  }
+  // A path of Bezier curves, filled and outlined.
+  b.Brush(5, ColourRef(120, 170, 255)).Rec(test::emr::BeginPath, {}).Rec(test::emr::MoveToEx, {130, 236});
+  {
+    test::Bytes p;
+    for (int i = 0; i < 4; ++i) test::Put32(p, 0);
+    test::Put32(p, 3);
+    for (int v : {130, 170, 200, 170, 200, 236}) test::Put16(p, static_cast<std::uint32_t>(v));
+    b.Raw(test::emr::PolyBezierTo16, p);
+  }
+  b.Rec(test::emr::CloseFigure, {}).Rec(test::emr::EndPath, {}).Rec(test::emr::StrokeAndFillPath, {0, 0, -1, -1});
+  // A bitmap: 4 x 2 pixels, bottom-up, drawn 40 x 20.
+  const test::Bytes info = test::DibInfo(4, 2, 24);
+  const test::Bytes bits = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,  // bottom row: red green blue black
+                            255, 255, 0, 255, 0, 255, 0, 255, 255, 255, 255, 255};
+  b.StretchDib(210, 180, 40, 20, info, bits, 4, 2);
+  // Rotated rectangle through the world transform, clipped.
+  b.Rec(test::emr::SaveDC, {});
+  b.Rec(test::emr::IntersectClipRect, {205, 205, 256, 256});
+  b.Xform(test::emr::SetWorldTransform, 0.866f, 0.5f, -0.5f, 0.866f, 228, 200);
+  b.Brush(6, ColourRef(200, 0, 200)).Rect(0, 0, 30, 30);
+  b.Rec(test::emr::RestoreDC, {-1});
+  // Text, plain and turned.
+  b.Rec(test::emr::SetTextColor, {ColourRef(0, 0, 0)}).Font(7, -16, "DejaVu Sans");
+  b.Text(4, 238, u"Velmora Ag \u6587\u5B57");
+  b.Font(8, -12, "DejaVu Serif", 300).Text(150, 250, u"turned");
+
+  TMetafile picture;
+  picture.LoadFromBytes(b.Build());
+  EXPECT_EQ(picture.Width(), 241);  // 6375 hundredths of a mm at 96 dpi
+  TSurface surface(256, 256);
+  picture.StretchDraw(surface);
+  const std::filesystem::path out = std::filesystem::path(VELMORA_BINARY_DIR) / "metafile_renders";
+  std::filesystem::create_directories(out);
+  SavePngFile(surface, (out / "sampler.png").string());
 }
 
 }  // namespace
