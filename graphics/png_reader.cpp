@@ -14,7 +14,12 @@
 // fault further on), so when it meets any fault the file is read again by the
 // row-by-row engine, whose first fault is the one reported. Both engines use
 // zlib, so a picture that loads has the same pixels either way.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <climits>
@@ -24,6 +29,7 @@
 
 #include "graphics/checked.h"
 #include "graphics/errors.h"
+#include "graphics/png_file.h"
 #include "graphics/png_image.h"
 
 namespace velmora {
@@ -125,13 +131,79 @@ UnfilterFn UnfilterFor(int bytesPerPixel) {
   }
 }
 
+// Where the decoder finds the file's bytes.
+class PngSource {
+ public:
+  virtual ~PngSource() = default;
+  virtual std::size_t Size() const = 0;
+  // The bytes [pos, pos + length) of the file, valid until the next call.
+  // pos + length <= Size(); pos never goes back before an earlier call's pos.
+  virtual const std::uint8_t* Get(std::size_t pos, std::size_t length) = 0;
+};
+
+class MemorySource : public PngSource {
+ public:
+  explicit MemorySource(std::span<const std::uint8_t> file) : file_(file) {}
+  std::size_t Size() const override { return file_.size(); }
+  const std::uint8_t* Get(std::size_t pos, std::size_t) override { return file_.data() + pos; }
+
+ private:
+  std::span<const std::uint8_t> file_;
+};
+
+// The file read through a window, so only the chunks in hand are in memory.
+// Anything unexpected (a read error, a file that shrank, a chunk larger than
+// the window may grow) throws NotStreamable: the caller then reads the file
+// the ordinary way, which reports whatever is wrong exactly.
+struct NotStreamable {};
+
+class FileSource : public PngSource {
+ public:
+  FileSource(int fd, std::size_t size) : fd_(fd), size_(size), window_(kWindow) {}
+  std::size_t Size() const override { return size_; }
+
+  const std::uint8_t* Get(std::size_t pos, std::size_t length) override {
+    if (pos >= start_ && pos + length <= start_ + have_) return window_.data() + (pos - start_);
+    // A chunk larger than this is read the ordinary way: the window would
+    // otherwise hold as much as the whole file.
+    if (length > kLargestChunk) throw NotStreamable();
+    if (length > window_.size()) window_.resize(length);
+    if (pos >= start_ && pos <= start_ + have_) {
+      // Keep what is already here of the requested bytes.
+      const std::size_t keep = start_ + have_ - pos;
+      std::memmove(window_.data(), window_.data() + (pos - start_), keep);
+      have_ = keep;
+    } else {
+      if (::lseek(fd_, static_cast<off_t>(pos), SEEK_SET) < 0) throw NotStreamable();
+      have_ = 0;
+    }
+    start_ = pos;
+    while (have_ < length) {
+      const ssize_t got = ::read(fd_, window_.data() + have_, window_.size() - have_);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) throw NotStreamable();
+      have_ += static_cast<std::size_t>(got);
+    }
+    return window_.data();
+  }
+
+ private:
+  static constexpr std::size_t kWindow = 256 * 1024;
+  static constexpr std::size_t kLargestChunk = 8 * 1024 * 1024;
+  int fd_;
+  std::size_t size_;
+  std::vector<std::uint8_t> window_;
+  std::size_t start_ = 0;  // file position of window_[0]
+  std::size_t have_ = 0;   // bytes of the file in the window
+};
+
 }  // namespace
 
 // Decodes one PNG file into a TPngImage. Lives only for one load.
 class PngDecoder {
  public:
   // inPlace: let 8-bit pictures without interlacing use the in-place engine.
-  PngDecoder(std::span<const std::uint8_t> file, TPngImage& image, bool inPlace)
+  PngDecoder(PngSource& file, TPngImage& image, bool inPlace)
       : file_(file), img_(image), allowInPlace_(inPlace) {}
   ~PngDecoder() {
     if (zlibReady_) inflateEnd(&zs_);
@@ -158,7 +230,7 @@ class PngDecoder {
   void ConvertRow(const std::uint8_t* src, int y, int x0, int dx, int count);
   std::uint8_t WidenGrey(std::uint32_t v) const;
 
-  std::span<const std::uint8_t> file_;
+  PngSource& file_;
   TPngImage& img_;
 
   bool haveHeader_ = false;
@@ -194,8 +266,9 @@ void TPngImage::LoadFromBytes(std::span<const std::uint8_t> data) {
   TPngImage loaded;
   try {
     bool again = false;
+    MemorySource source(data);
     {
-      PngDecoder decoder(data, loaded, true);
+      PngDecoder decoder(source, loaded, true);
       try {
         decoder.Run();
       } catch (...) {
@@ -206,7 +279,7 @@ void TPngImage::LoadFromBytes(std::span<const std::uint8_t> data) {
     if (again) {
       // The row-by-row engine decides which fault comes first.
       loaded = TPngImage();
-      PngDecoder decoder(data, loaded, false);
+      PngDecoder decoder(source, loaded, false);
       decoder.Run();
     }
   } catch (const std::bad_alloc&) {
@@ -215,17 +288,43 @@ void TPngImage::LoadFromBytes(std::span<const std::uint8_t> data) {
   *this = std::move(loaded);
 }
 
+std::unique_ptr<TPngImage> TryLoadPngFile(const std::string& fileName) {
+  // The same refusals as reading the whole file: only regular files within
+  // the input size limit.
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > kMaxInputFileBytes)
+    return nullptr;
+  auto image = std::make_unique<TPngImage>();
+  try {
+    FileSource source(fd, static_cast<std::size_t>(st.st_size));
+    PngDecoder decoder(source, *image, true);
+    decoder.Run();
+  } catch (...) {
+    // Whatever went wrong, the ordinary reading finds it again and reports
+    // it in the order a whole-file reading meets it.
+    return nullptr;
+  }
+  return image;
+}
+
 void PngDecoder::Run() {
-  if (file_.size() < 8 || std::memcmp(file_.data(), kSignature, 8) != 0) throw EPNGInvalidFileHeader();
+  if (file_.Size() < 8 || std::memcmp(file_.Get(0, 8), kSignature, 8) != 0) throw EPNGInvalidFileHeader();
   std::size_t pos = 8;
   bool first = true;
   for (;;) {
-    const std::size_t left = file_.size() - pos;
+    const std::size_t left = file_.Size() - pos;
     // A file that ends where a chunk should begin, or inside a chunk's length
     // and type, ends unexpectedly.
     if (left < 8) throw EPngUnexpectedEnd();
-    const std::uint32_t length = ReadBe32(file_.data() + pos);
-    const std::uint32_t type = ReadBe32(file_.data() + pos + 4);
+    const std::uint8_t* head = file_.Get(pos, 8);
+    const std::uint32_t length = ReadBe32(head);
+    const std::uint32_t type = ReadBe32(head + 4);
     if (first && type != kIHDR) throw EPNGIHDRNotFirst();
     first = false;
     // Image data that is not yet complete must go on in the next chunk.
@@ -234,10 +333,11 @@ void PngDecoder::Run() {
     if (IsCritical(type) && !known) throw EPNGUnknownCriticalChunk();
     // The data and its CRC must lie inside the file.
     if (length > left - 8 || left - 8 - length < 4) throw EPngUnexpectedEnd();
-    const std::uint8_t* data = file_.data() + pos + 8;
+    const std::size_t chunkAt = pos;
     pos += 12 + std::size_t{length};
     // IDAT after complete image data and cHRM are skipped unread.
     if ((type == kIDAT && complete_) || type == kCHRM) continue;
+    const std::uint8_t* data = file_.Get(chunkAt + 4, std::size_t{length} + 8) + 4;  // type, data, CRC
     const auto crc = static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), data - 4, length + 4));
     if (crc != ReadBe32(data + length)) throw EPngInvalidCRC();
     const std::span<const std::uint8_t> body(data, length);
