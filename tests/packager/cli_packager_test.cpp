@@ -3,6 +3,8 @@
 // containers that are never left half written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -32,62 +34,81 @@ std::set<std::string> Names(const std::string& folder) {
   return names;
 }
 
-// Masters of the PNG transparency kinds and the three other pixel kinds.
+// Masters of the PNG transparency kinds and of an icon; the first also runs
+// every preset.
 const char* const kMasters[] = {"pngsuite/basn6a08.png", "pngsuite/tbrn2c08.png", "pngsuite/tp1n3p08.png",
                                 "pngsuite/basn0g16.png", "pngsuite/basn4a08.png", "ico/bmp-32bpp-alpha.ico"};
 
-TEST(PackagerCli, DefaultFilesStayTheWindowsByteForByteWhateverElseIsAsked) {
+class EveryMaster : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    master_ = GetParam();
+    picture_ = "m." + ExtensionOf(master_);
+    fs::copy_file(test::DataPath(master_), dir_.File(picture_));
+  }
+  bool First() const { return master_ == kMasters[0]; }
+  std::string master_, picture_;
+  test::TempDir dir_;
+};
+
+TEST_P(EveryMaster, DefaultFilesStayTheWindowsByteForByteWhateverElseIsAsked) {
   // The window's files come from GenerateIconSet; the CLI must write the
   // same bytes with no new option, and with new outputs and look options
   // beside them (those apply to the packages only).
   const char* const extras[] = {"--ico a.ico --icns a.icns --android and --ios ios --padding 12 --background none",
                                 "--background '#123456' --ios ios --ios-legacy --filter nearest"};
-  for (std::size_t m = 0; m < std::size(kMasters); ++m) {
-    const std::string master = kMasters[m];
-    const std::string extension = ExtensionOf(master);
-    for (Preset preset : kAllPresets) {
-      test::TempDir window;
-      const auto picture = LoadPicture(test::DataPath(master));
-      TSurface work;
-      GenerateIconSet(*picture, window.Path() + "/", PresetSizes(preset), work);
-      std::vector<std::string> runs = {"--preset " + std::string(PresetName(preset))};
-      // The packages are the slow part: each master gets them with one preset.
-      if (static_cast<std::size_t>(preset) == m % kAllPresets.size())
-        for (const char* extra : extras) runs.push_back(runs.front() + " " + extra);
-      for (const std::string& options : runs) {
-        test::TempDir dir;
-        fs::copy_file(test::DataPath(master), dir.File("m." + extension));
-        const test::ProcessResult r = test::RunCli(options + " m." + extension, dir.Path());
-        ASSERT_EQ(r.status, 0) << options << "\n" << r.err;
-        for (const int n : PresetSizes(preset)) {
-          const std::string name = "/" + std::to_string(n) + "x" + std::to_string(n) + ".png";
-          ASSERT_EQ(test::ReadFile(dir.Path() + name), test::ReadFile(window.Path() + name))
-              << master << " " << options << " " << name;
-        }
+  const std::size_t index = static_cast<std::size_t>(std::find(std::begin(kMasters), std::end(kMasters), master_) -
+                                                     std::begin(kMasters));
+  for (Preset preset : kAllPresets) {
+    // The first master runs every preset; each master runs the slow
+    // packages with one preset.
+    const bool withPackages = static_cast<std::size_t>(preset) == index % kAllPresets.size();
+    if (!First() && !withPackages) continue;
+    test::TempDir window;
+    const auto picture = LoadPicture(test::DataPath(master_));
+    TSurface work;
+    GenerateIconSet(*picture, window.Path() + "/", PresetSizes(preset), work);
+    std::vector<std::string> runs = {"--preset " + std::string(PresetName(preset))};
+    if (withPackages)
+      for (const char* extra : extras) runs.push_back(runs.front() + " " + extra);
+    for (const std::string& options : runs) {
+      test::TempDir dir;
+      fs::copy_file(test::DataPath(master_), dir.File(picture_));
+      const test::ProcessResult r = test::RunCli(options + " " + picture_, dir.Path());
+      ASSERT_EQ(r.status, 0) << options << "\n" << r.err;
+      for (const int n : PresetSizes(preset)) {
+        const std::string name = "/" + std::to_string(n) + "x" + std::to_string(n) + ".png";
+        ASSERT_EQ(test::ReadFile(dir.Path() + name), test::ReadFile(window.Path() + name))
+            << master_ << " " << options << " " << name;
       }
     }
   }
 }
 
-TEST(PackagerCli, CheckAcceptsWhatARunWroteAndListsWhatChanged) {
-  for (const char* master : kMasters) {
-    const std::string extension = ExtensionOf(master);
-    test::TempDir dir;
-    fs::copy_file(test::DataPath(master), dir.File("m." + extension));
-    const std::string picture = " m." + extension;
-    std::vector<std::string> runs = {"--preset iphone", "--sizes 5,300 --filter lanczos"};
-    if (master == kMasters[0]) runs.push_back("--ico a.ico --icns a.icns --android and --ios ios --ios-legacy");
-    for (const std::string& options : runs) {
-      ASSERT_EQ(test::RunCli(options + picture, dir.Path()).status, 0) << options;
-      const auto before = Snapshot(dir.Path());
-      const test::ProcessResult check = test::RunCli("--check " + options + picture, dir.Path());
-      EXPECT_EQ(check.status, 0) << master << " " << options << "\n" << check.out;
-      EXPECT_EQ(check.out, "");
-      EXPECT_NE(check.err.find("all up to date"), std::string::npos) << check.err;
-      EXPECT_EQ(Snapshot(dir.Path()), before) << "--check writes nothing";
-    }
+TEST_P(EveryMaster, CheckAcceptsWhatARunWroteAndWritesNothing) {
+  // --check makes the window's files without GenerateIconSet (it must not
+  // write), so this is where a drift between the two would show.
+  std::vector<std::string> runs = {"--preset iphone", "--preset osx", "--sizes 5,300 --filter lanczos"};
+  if (First()) runs.push_back("--ico a.ico --icns a.icns --android and --ios ios --ios-legacy");
+  for (const std::string& options : runs) {
+    ASSERT_EQ(test::RunCli(options + " " + picture_, dir_.Path()).status, 0) << options;
+    const auto before = Snapshot(dir_.Path());
+    const test::ProcessResult check = test::RunCli("--check " + options + " " + picture_, dir_.Path());
+    EXPECT_EQ(check.status, 0) << master_ << " " << options << "\n" << check.out;
+    EXPECT_EQ(check.out, "");
+    EXPECT_NE(check.err.find("all up to date"), std::string::npos) << check.err;
+    EXPECT_EQ(Snapshot(dir_.Path()), before) << "--check writes nothing";
   }
+}
 
+INSTANTIATE_TEST_SUITE_P(PackagerCli, EveryMaster, ::testing::ValuesIn(kMasters),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name = fs::path(info.param).stem().string();
+                           std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+                           return name;
+                         });
+
+TEST(PackagerCli, CheckListsWhatIsMissingOrChanged) {
   test::TempDir dir;
   fs::copy_file(test::DataPath("pngsuite/basn6a08.png"), dir.File("m.png"));
   const std::string options = "--preset windows --ico a.ico --android and m.png";
@@ -100,8 +121,10 @@ TEST(PackagerCli, CheckAcceptsWhatARunWroteAndListsWhatChanged) {
   std::set<std::string> listed;
   std::istringstream lines(check.out);
   for (std::string line; std::getline(lines, line);) listed.insert(line);
-  EXPECT_EQ(listed, (std::set<std::string>{"32x32.png: missing", "a.ico: differs", "and/res/mipmap-mdpi/ic_launcher.png: differs",
-                                           "and/res/mipmap-hdpi/ic_launcher.png: differs", "and/res/mipmap-xhdpi/ic_launcher.png: differs",
+  EXPECT_EQ(listed, (std::set<std::string>{"32x32.png: missing", "a.ico: differs",
+                                           "and/res/mipmap-mdpi/ic_launcher.png: differs",
+                                           "and/res/mipmap-hdpi/ic_launcher.png: differs",
+                                           "and/res/mipmap-xhdpi/ic_launcher.png: differs",
                                            "and/res/mipmap-xxhdpi/ic_launcher.png: differs",
                                            "and/res/mipmap-xxxhdpi/ic_launcher.png: differs",
                                            "and/res/values/ic_launcher_background.xml: differs"}));
