@@ -68,7 +68,7 @@ std::vector<std::uint8_t> EncodeIco(std::span<const RgbaImage> images) {
   std::vector<std::vector<std::uint8_t>> bodies;
   bodies.reserve(images.size());
   for (const RgbaImage& image : images)
-    bodies.push_back(image.width == kMaxIcoEdge || image.height == kMaxIcoEdge ? EncodeIconPng(image)
+    bodies.push_back(image.width == kMaxIcoEdge || image.height == kMaxIcoEdge ? EncodePngWithAlpha(image)
                                                                                  : EncodeIcoBitmap(image));
 
   std::vector<std::uint8_t> out;

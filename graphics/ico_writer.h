@@ -3,14 +3,17 @@
 // Layout: a 6-byte header (reserved 0, type 1, count), one 16-byte directory
 // entry per image (width and height with 0 meaning 256, no palette, 1 plane,
 // 32 bits per pixel, byte count, offset from the start of the file), then the
-// images in directory order. An image of 256 pixels is stored as a PNG (true
-// colour with alpha, or without alpha when it is opaque); smaller ones as a
-// device-independent bitmap that every reader knows: a 40-byte info header
-// whose height counts both masks (2 x height), 32-bit BGRA rows bottom to top
-// with straight alpha, then the 1-bit AND mask, rows bottom to top, each
-// padded to 4 bytes, a set bit where the pixel is fully transparent. Readers
-// that ignore alpha use the mask; for them a transparent pixel's colour is
-// black, so that the mask and the colour together leave the screen as it is.
+// images in directory order.
+//
+// An image of 256 pixels is stored as a PNG of true colour with alpha, as the
+// directory's 32 bits per pixel say, even when it is opaque (some readers
+// take PNG entries in that form only). Smaller ones are device-independent
+// bitmaps that every reader knows: a 40-byte info header whose height counts
+// both masks (2 x height), 32-bit BGRA rows bottom to top with straight
+// alpha, then the 1-bit AND mask, rows bottom to top, each padded to 4 bytes,
+// a set bit where the pixel is fully transparent. Readers that ignore alpha
+// use the mask; for them a transparent pixel's colour is black, so that the
+// mask and the colour together leave the screen as it is.
 #pragma once
 
 #include <cstdint>

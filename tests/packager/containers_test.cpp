@@ -144,9 +144,12 @@ TEST_F(Containers, IcoReadsBackInImageMagickAndOurOwnReader) {
   const PlannedFile file = PlanIco(renderer, dir_.File("app.ico"), kIcoSizes, style);
   test::WriteFile(file.path, file.content());
 
-  const test::ProcessResult identify = test::RunShell("identify -format '%m %w %h\\n' " + test::Quote(file.path));
+  // Every entry has an alpha channel, the PNG one included, though the
+  // icon is opaque: the directory promises 32 bits per pixel.
+  const test::ProcessResult identify = test::RunShell("identify -format '%m %w %A\\n' " + test::Quote(file.path));
   ASSERT_EQ(identify.status, 0) << identify.err;
-  EXPECT_EQ(identify.out, "ICO 16 16\nICO 20 20\nICO 24 24\nICO 32 32\nICO 40 40\nICO 48 48\nICO 64 64\nPNG 256 256\n");
+  EXPECT_EQ(identify.out,
+            "ICO 16 True\nICO 20 True\nICO 24 True\nICO 32 True\nICO 40 True\nICO 48 True\nICO 64 True\nPNG 256 True\n");
 
   // Our reader draws the entry nearest 32 x 32; with a background colour
   // every pixel is opaque and must come back as written.
