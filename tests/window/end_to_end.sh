@@ -71,18 +71,16 @@ echo "screenshot: $artifacts/window.png"
 # Press the generate button: page area at (4, 27), button centre at
 # (144 + 96, 279 + 12) in its group box.
 xdotool mousemove --window "$window" 244 318 click 1
-expected="16x16.png 32x32.png 48x48.png 256x256.png"
-for _ in $(seq 200); do
-  all=1
-  for f in $expected; do [ -s "$work/art/$f" ] || all=0; done
-  [ "$all" -eq 1 ] && break
-  sleep 0.1
-done
+for _ in $(seq 200); do [ -e "$work/art/16x16.png" ] && break; sleep 0.05; done
+[ -e "$work/art/16x16.png" ] || fail "generation did not start"
+# The window serves the channel only between handlers: a second hand-over
+# of the same picture returns once the generation has ended.
+timeout 60 "$send" "$work/art/app.png" || fail "velmora-send after generation failed"
 "$cli" --preset windows --out "$work/cli" "$work/art/app.png" >/dev/null || fail "velmora-cli failed"
-sleep 0.5  # the last file may still be being written
-for f in $expected; do
+for f in 16x16.png 32x32.png 48x48.png 256x256.png; do
   cmp -s "$work/art/$f" "$work/cli/$f" || fail "$f differs from velmora-cli's"
 done
+[ "$(ls "$work/art" | wc -l)" -eq 5 ] || fail "unexpected files: $(ls "$work/art")"
 
 # The exit button ends the program with status 0 and releases the guard.
 xdotool mousemove --window "$window" 447 371 click 1

@@ -256,6 +256,8 @@ class WindowTest : public QObject {
     for (QWidget* page : {form->TabSheet1, form->TabSheet2}) {
       form->PageControl1->setCurrentWidget(page);
       QCOMPARE(page->size(), QSize(498, 322));
+      // Below a row of button tabs (the end-to-end test clicks by this place).
+      QCOMPARE(page->mapTo(form, QPoint(0, 0)), QPoint(4, 27));
     }
     QCOMPARE(form->Label1->parentWidget(), form->TabSheet2);
     QCOMPARE(form->Label1->pos(), QPoint(168, 120));
