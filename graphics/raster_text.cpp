@@ -52,6 +52,14 @@ struct Face {
 
 class FreeTypeEngine final : public FontEngine {
  public:
+  ~FreeTypeEngine() override {
+    // Faces before the library; the configuration is released so that
+    // nothing of fontconfig's stays behind at exit.
+    faces_.clear();
+    if (library_) FT_Done_FreeType(library_);
+    if (config_) FcConfigDestroy(config_);
+  }
+
   bool Start() {
     if (FT_Init_FreeType(&library_) != 0) return false;
     config_ = FcInitLoadConfigAndFonts();
@@ -261,14 +269,11 @@ class FreeTypeEngine final : public FontEngine {
 }  // namespace
 
 FontEngine* FontEngine::Get() {
-  // Started once and kept for the life of the process: fonts are scanned
-  // only the first time text is drawn.
-  static FreeTypeEngine* engine = [] {
-    auto* e = new FreeTypeEngine;
-    if (!e->Start()) return static_cast<FreeTypeEngine*>(nullptr);
-    return e;
-  }();
-  return engine;
+  // Started once and kept until the process ends: fonts are scanned only
+  // the first time text is drawn.
+  static FreeTypeEngine engine;
+  static const bool started = engine.Start();
+  return started ? &engine : nullptr;
 }
 
 }  // namespace velmora::raster

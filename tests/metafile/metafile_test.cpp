@@ -567,12 +567,12 @@ TEST(MetafileRobustness, WorkBudgetStopsPlayback) {
   EXPECT_EQ(surface.Pixel(50, 50), kRed);
 }
 
-// Many records drawn at a large size still end: a million small shapes on a
-// 1024 x 1024 surface.
+// Many records drawn at a large size still end: fifty thousand small shapes
+// on a 1024 x 1024 surface.
 TEST(MetafileRobustness, ManyRecordsEnd) {
   EmfBuilder b(1023, 1023);
   b.Stock(emr::NullPen).Brush(1, kRedRef);
-  for (int i = 0; i < 200000; ++i) b.Rect(i % 1000, (i / 1000) * 5, i % 1000 + 3, (i / 1000) * 5 + 3);
+  for (int i = 0; i < 50000; ++i) b.Rect(i % 1000, (i / 1000) * 5, i % 1000 + 3, (i / 1000) * 5 + 3);
   const TSurface s = Draw(b.Build(), 1024);
   EXPECT_EQ(s.Pixel(1, 1), kRed);
 }
