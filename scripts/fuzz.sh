@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Runs the libFuzzer targets, one after another, each for a given number of
+# seconds, and fails when any of them finds a crash, a sanitizer report, a
+# leak, a timeout (10 s per input) or an out-of-memory (2 GiB).
+#
+#   scripts/fuzz.sh [-s SECONDS] [TARGET...]
+#
+# SECONDS defaults to 60 per target; TARGET is png, bmp, ico, metafile, wic or
+# whole_path (default: all). Builds the targets first with clang in
+# $FUZZ_BUILD_DIR (default build-fuzz). Each target's corpus grows in
+# $FUZZ_BUILD_DIR/corpus/<target> from run to run; it is seeded from the
+# sample files in tests/data and the files in tests/data/regressions.
+# Findings are written to $FUZZ_BUILD_DIR/artifacts/<target>/ and each run's
+# output to $FUZZ_BUILD_DIR/logs/<target>.log. Reproduce a finding with
+#   $FUZZ_BUILD_DIR/fuzz/fuzz_<target> FILE
+# Environment: FUZZ_JOBS (build jobs, default: number of cores), FUZZ_NICE
+# (niceness of the fuzz runs, default 10).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=60
+while getopts "s:h" opt; do
+  case $opt in
+    s) seconds=$OPTARG ;;
+    h) sed -n '2,18p' "$0"; exit 0 ;;
+    *) exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
+  echo "fuzz.sh: SECONDS must be a positive whole number, not '$seconds'" >&2
+  exit 2
+fi
+
+all=(png bmp ico metafile wic whole_path)
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
+for t in "${targets[@]}"; do
+  [[ " ${all[*]} " == *" $t "* ]] || { echo "fuzz.sh: unknown target '$t' (known: ${all[*]})" >&2; exit 2; }
+done
+
+build=${FUZZ_BUILD_DIR:-build-fuzz}
+jobs=${FUZZ_JOBS:-$(nproc)}
+niceness=${FUZZ_NICE:-10}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELMORA_FUZZ=ON -DVELMORA_GUI=OFF -DVELMORA_TESTS=OFF
+fi
+cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
+
+# Sample files of the kinds a target reads, by extension.
+seed_files() {
+  case $1 in
+    png) find tests/data/pngsuite -name '*.png' ;;
+    bmp) find tests/data/bmpsuite -name '*.bmp' ;;
+    ico) find tests/data/ico -maxdepth 1 -name '*.ico' ;;
+    metafile) find tests/data/metafile -name '*.emf' -o -name '*.wmf' ;;
+    wic) find tests/data/tiff -name '*.tif' -o -name '*.tiff' ;;
+  esac
+  if [ -d "tests/data/regressions/$1" ]; then
+    find "tests/data/regressions/$1" -type f ! -name '*.md'
+  fi
+}
+
+# The whole-path target reads one byte that picks the kind (in the order of
+# `kKinds` in fuzz/fuzz_whole_path.cpp), then the file.
+kind_byte() {
+  case $1 in png) echo 0 ;; bmp) echo 1 ;; ico) echo 2 ;; metafile) echo 3 ;; wic) echo 4 ;; esac
+}
+
+make_seeds() {
+  local target=$1 dir=$2
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  if [ "$target" = whole_path ]; then
+    local kind f i=0
+    for kind in png bmp ico metafile wic; do
+      while IFS= read -r f; do
+        { printf "\\$(printf '%03o' "$(kind_byte "$kind")")"; cat "$f"; } > "$dir/$kind-$i"
+        i=$((i + 1))
+      done < <(seed_files "$kind")
+    done
+    if [ -d tests/data/regressions/whole_path ]; then
+      find tests/data/regressions/whole_path -type f ! -name '*.md' -exec cp {} "$dir/" \;
+    fi
+  else
+    local f i=0
+    while IFS= read -r f; do
+      cp "$f" "$dir/$i-$(basename "$f")"
+      i=$((i + 1))
+    done < <(seed_files "$target")
+  fi
+}
+
+failed=()
+for t in "${targets[@]}"; do
+  corpus="$build/corpus/$t" seeds="$build/seeds/$t" artifacts="$build/artifacts/$t"
+  log="$build/logs/$t.log"
+  mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
+  make_seeds "$t" "$seeds"
+  dict=()
+  [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
+  echo "== fuzz_$t: $seconds s, corpus $corpus"
+  started=$(date +%s)
+  set +e
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
+    nice -n "$niceness" "$build/fuzz/fuzz_$t" \
+      -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$artifacts/" "${dict[@]}" "$corpus" "$seeds" > "$log" 2>&1
+  rc=$?
+  set -e
+  elapsed=$(( $(date +%s) - started ))
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+  findings=$(find "$artifacts" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) -newer "$seeds" | wc -l)
+  if [ $rc -ne 0 ] || [ "$findings" -ne 0 ]; then
+    echo "!! fuzz_$t failed after $elapsed s (exit $rc, $findings new finding(s) in $artifacts); the end of $log:"
+    grep -E '^==[0-9]+==ERROR|^SUMMARY|ERROR: libFuzzer|Test unit written|runtime error' "$log" | head -20 || true
+    tail -n 30 "$log"
+    failed+=("$t")
+  else
+    echo "   fuzz_$t ran $elapsed s, $runs inputs, corpus $(find "$corpus" -type f | wc -l) files: no finding"
+  fi
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "fuzz.sh: findings in: ${failed[*]}" >&2
+  exit 1
+fi
+echo "fuzz.sh: no findings"
