@@ -159,6 +159,11 @@ std::vector<FormatCase> FormatCases() {
     Dib d{.width = 1, .height = 2, .bitCount = 8, .palette = {kRed, kBlue}};
     cases.push_back({"last row padding missing", d.File({1, 0, 0, 0, 0}), 1, 2, {255, 0, 0, 255, 0, 0, 255, 255}});
   }
+  {
+    // A picture of no columns is an empty picture, not a fault.
+    Dib d{.width = 0, .height = 3, .bitCount = 24};
+    cases.push_back({"zero width", d.File({}), 0, 3, {}});
+  }
   return cases;
 }
 
