@@ -84,6 +84,8 @@ bool Decode(State& state, std::span<const std::uint8_t> data, std::unique_ptr<Ra
 
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+  // Before libjpeg sizes its own buffers from the header.
+  CheckPictureSize(cinfo.image_width, cinfo.image_height);
   jpeg_start_decompress(&cinfo);
   if (cinfo.output_width != cinfo.image_width || cinfo.output_height != cinfo.image_height) return false;
 
