@@ -26,9 +26,9 @@ const char* const kHelp =
     "                    android (36 48 72 96 144), iphone (29 40 57 58 60 80 87 114 120 180),\n"
     "                    ipad (29 40 50 58 72 76 80 100 144 152)\n"
     "  --sizes N,N,...   any edge lengths instead of a preset (1 to 4096, each once);\n"
-    "                    also the sizes of --ico\n"
+    "                    with --ico, the sizes of the icon instead\n"
     "  --out DIR         write the set into DIR instead of the picture's folder\n"
-    "  The set is written when --preset or --sizes is given, or when no package is asked for.\n"
+    "  The set is written when no package is asked for, or beside them when --preset is given.\n"
     "\n"
     "Packages (one PICTURE only)\n"
     "  --ico FILE        Windows icon: 16 20 24 32 40 48 64 256 (or --sizes up to 256);\n"
@@ -158,7 +158,7 @@ bool ParseBackground(std::string_view text, std::optional<Rgb>& colour, std::str
   return true;
 }
 
-bool Options::WantsIconSet() const { return havePreset || !sizes.empty() || !WantsPackages(); }
+bool Options::WantsIconSet() const { return havePreset || !WantsPackages(); }
 
 std::span<const int> Options::SetSizes() const {
   if (!sizes.empty()) return sizes;
@@ -255,6 +255,8 @@ ParseResult ParseArguments(std::span<const char* const> arguments) {
     return fail(std::string(o.havePadding ? "--padding" : "--background") +
                 " applies to --ico, --icns, --android and --ios only; the NxN.png files stay as the window "
                 "writes them");
+  if (!o.sizes.empty() && o.WantsPackages() && !o.ico)
+    return fail("--sizes with packages sets the sizes of --ico; the other packages have fixed sizes");
   if (o.ico && !o.sizes.empty()) {
     for (const int n : o.sizes)
       if (n > kMaxIcoEdge)

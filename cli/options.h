@@ -43,8 +43,9 @@ struct Options {
   Mode mode = Mode::Write;
   bool quiet = false;
 
-  // Whether the run writes the NxN.png set: when a preset or sizes are
-  // named, or when nothing else is asked for.
+  // Whether the run writes the NxN.png set: when no package is asked for,
+  // or beside the packages when a preset is named. With packages, --sizes
+  // are the sizes of the .ico.
   bool WantsIconSet() const;
   bool WantsPackages() const { return ico || icns || android || ios; }
   // Whether any option beyond the window's (--preset, --out) is given. Only

@@ -142,12 +142,14 @@ TEST(PackagerCli, DryRunListsWhatARunWritesAndWritesNothing) {
   const test::ProcessResult written = test::RunCli(options, wet.Path());
   ASSERT_EQ(written.status, 0) << written.err;
   EXPECT_EQ(listed.out, written.out);
-  // 3 set files, 2 containers, 17 Android files, 13 iOS images and Contents.json.
-  EXPECT_EQ(std::count(written.out.begin(), written.out.end(), '\n'), 3 + 2 + 17 + 14);
+  // 2 containers, 17 Android files, 13 iOS images and Contents.json; with
+  // packages the sizes are those of the .ico, and no NxN.png is written.
+  EXPECT_EQ(std::count(written.out.begin(), written.out.end(), '\n'), 2 + 17 + 14);
+  EXPECT_FALSE(fs::exists(wet.File("16x16.png")));
   std::uint64_t bytes = 0;
   for (const auto& [name, content] : Snapshot(wet.Path())) bytes += name.ends_with("/m.png") ? 0 : content.size();
-  EXPECT_NE(written.err.find("wrote 36 files, " + std::to_string(bytes) + " bytes in "), std::string::npos) << written.err;
-  EXPECT_NE(listed.err.find("would write 36 files, " + std::to_string(bytes) + " bytes"), std::string::npos);
+  EXPECT_NE(written.err.find("wrote 33 files, " + std::to_string(bytes) + " bytes in "), std::string::npos) << written.err;
+  EXPECT_NE(listed.err.find("would write 33 files, " + std::to_string(bytes) + " bytes"), std::string::npos);
   EXPECT_EQ(test::RunCli("--quiet " + options, wet.Path()).out + test::RunCli("--quiet " + options, wet.Path()).err, "");
 }
 
@@ -161,6 +163,11 @@ TEST(PackagerCli, SizesWriteTheirFilesAndFilterAppliesToThem) {
   EXPECT_EQ(box.colorType, 2) << "the set stays opaque true colour with any filter";
   EXPECT_EQ(box.width, 24);
   EXPECT_NE(test::ReadFile(dir.File("24x24.png")), nearest);
+
+  // With --ico the sizes are the icon's, in the order given.
+  const test::ProcessResult ico = test::RunCli("--sizes 48,1,16 --ico a.ico m.png", dir.Path());
+  EXPECT_EQ(ico.out, "a.ico\n");
+  EXPECT_EQ(test::RunShell("identify -format '%w ' a.ico", dir.Path()).out, "48 1 16 ");
 }
 
 TEST(PackagerCli, UsageErrors) {
@@ -178,6 +185,7 @@ TEST(PackagerCli, UsageErrors) {
       {"--sizes 99999999999 m.png", "is not an edge length"},
       {"--preset osx --sizes 16 m.png", "--preset and --sizes exclude each other"},
       {"--ico a.ico --sizes 16,512 m.png", "--ico holds edge lengths up to 256"},
+      {"--android d --sizes 16 m.png", "--sizes with packages sets the sizes of --ico"},
       {"--ico a.ico --padding 50 m.png", "--padding: '50' is not a percentage"},
       {"--ico a.ico --padding -1 m.png", "--padding: '-1'"},
       {"--ico a.ico --padding nan m.png", "--padding: 'nan'"},
