@@ -51,6 +51,16 @@ std::unique_ptr<QMessageBox> MakeBox(QWidget* owner, QMessageBox::Icon icon, con
   return box;
 }
 
+// The owner of an error box: the active window, else (when the program is
+// not in front, as during a hand-over from another program) the visible
+// main window, so the box still belongs to the program's window.
+QWidget* ErrorBoxOwner() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && qobject_cast<QMessageBox*>(top) == nullptr) return top;
+  return nullptr;
+}
+
 }  // namespace
 
 void SetApplicationTitle(const QString& title) { Title() = title; }
@@ -85,12 +95,12 @@ void ShowInformation(QWidget* owner, const QString& text) {
 }
 
 void ShowFailure(const std::exception& failure) {
-  const auto box = MakeErrorBox(QApplication::activeWindow(), QString::fromStdString(ErrorText(failure)));
+  const auto box = MakeErrorBox(ErrorBoxOwner(), QString::fromStdString(ErrorText(failure)));
   ShowBox(*box);
 }
 
 void ShowUnknownFailure() {
-  const auto box = MakeErrorBox(QApplication::activeWindow(), QStringLiteral("Unknown failure."));
+  const auto box = MakeErrorBox(ErrorBoxOwner(), QStringLiteral("Unknown failure."));
   ShowBox(*box);
 }
 

@@ -39,6 +39,12 @@ unset QT_QPA_PLATFORM
 mkdir "$work/art" "$work/cli"
 cp "$picture" "$work/art/app.png"
 
+# The sender: a usage error, and no window to hand the name to.
+"$send" >/dev/null 2>&1
+[ $? -eq 2 ] || fail "velmora-send without a file must exit 2"
+"$send" "$work/art/app.png" >/dev/null 2>&1
+[ $? -eq 1 ] || fail "velmora-send without a window must exit 1"
+
 start_window() {
   "$velmora" >"$work/velmora.log" 2>&1 &
   app_pid=$!

@@ -27,7 +27,7 @@ if(VELMORA_GUI)
   add_test(NAME window_end_to_end
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/end_to_end.sh
             $<TARGET_FILE:velmora> $<TARGET_FILE:velmora-send> $<TARGET_FILE:velmora-cli>
-            ${CMAKE_CURRENT_SOURCE_DIR}/data/pngsuite/basn6a08.png
+            ${CMAKE_CURRENT_SOURCE_DIR}/data/window/basn6a08.png
             ${PROJECT_BINARY_DIR}/test-artifacts)
   set_tests_properties(window_end_to_end PROPERTIES
     LABELS window

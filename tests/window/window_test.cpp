@@ -337,6 +337,19 @@ class WindowTest : public QObject {
     QCOMPARE(SourceFolder, PathIn("a/"));
   }
 
+  void dropOfALongNameIsReadWhole() {
+    // Six folders of 200 characters: a name of more than 1,200 characters.
+    std::string relative;
+    for (int i = 0; i < 6; ++i) relative += std::string(200, static_cast<char>('a' + i)) + "/";
+    const QString name = Write(relative + "picture.png", Picture(2, 3));
+    QVERIFY(name.size() > 1200);
+    Drop({name});
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(form->windowTitle(), name);
+    QCOMPARE(form->Image1->Graphic()->Height(), 3);
+    QCOMPARE(SourceFolder, PathIn(relative));
+  }
+
   void dropReachesTheWindowOverAnyControl() {
     // Qt hands a drop to the nearest widget up the parent chain that accepts
     // drops: with the window the only one, a drop over any control reaches it.
