@@ -22,15 +22,19 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <new>
+#include <thread>
 
 #include "graphics/checked.h"
 #include "graphics/errors.h"
 #include "graphics/png_file.h"
 #include "graphics/png_image.h"
+#include "graphics/threads.h"
 
 namespace velmora {
 
@@ -206,6 +210,7 @@ class PngDecoder {
   PngDecoder(PngSource& file, TPngImage& image, bool inPlace)
       : file_(file), img_(image), allowInPlace_(inPlace) {}
   ~PngDecoder() {
+    StopUnfiltering();
     if (zlibReady_) inflateEnd(&zs_);
   }
   PngDecoder(const PngDecoder&) = delete;
@@ -224,6 +229,11 @@ class PngDecoder {
   void FeedImageData(std::span<const std::uint8_t> data);
   void FeedInPlace(std::span<const std::uint8_t> data);
   void FinishInflatedRows();
+  void UnfilterRows(int ready);
+  void UnfilterLoop();
+  void Publish(bool last);
+  void FinishUnfiltering();
+  void StopUnfiltering();
   void FinishAfterLastRow();
   void FinishRow();
   void StartPass();
@@ -260,6 +270,15 @@ class PngDecoder {
   UnfilterFn unfilter_ = nullptr;
   std::size_t inflated_ = 0;  // bytes of the whole image data inflated so far
   int rowsDone_ = 0;          // rows unfiltered and checked
+
+  // With two threads, rows are unfiltered on a second one while zlib goes
+  // on: the reading thread publishes how far it has inflated, the second
+  // follows and keeps its first failure for the reading thread.
+  std::thread unfilterThread_;
+  std::atomic<std::size_t> published_{0};
+  std::size_t lastPublished_ = 0;
+  std::atomic<bool> stop_{false};
+  std::exception_ptr unfilterFailure_;
 };
 
 void TPngImage::LoadFromBytes(std::span<const std::uint8_t> data) {
@@ -354,6 +373,7 @@ void PngDecoder::Run() {
       }
     } else if (type == kIEND) {
       if (!sawImageData_) throw EPNGNoImageData();
+      FinishUnfiltering();
       return;  // nothing after IEND is read
     } else if (type == kTRNS) {
       ReadTransparency(body);
@@ -477,6 +497,10 @@ void PngDecoder::StartImageData() {
     if (inflateInit(&zs_) != Z_OK) throw EPNGZLIBError(Z_MEM_ERROR);
     zlibReady_ = true;
     inPlace_ = true;
+    // A second thread pays from a few megabytes on; below, starting it
+    // costs about what it saves.
+    if (PictureThreads() >= 2 && img_.pixels_.size() >= (std::size_t{4} << 20))
+      unfilterThread_ = std::thread([this] { UnfilterLoop(); });
     return;
   }
 
@@ -563,7 +587,14 @@ void PngDecoder::FeedInPlace(std::span<const std::uint8_t> d) {
     inflated_ += room - zs_.avail_out;
     if (ret == Z_NEED_DICT) throw EPNGZLIBError(Z_DATA_ERROR);
     if (ret < 0 && ret != Z_BUF_ERROR) throw EPNGZLIBError(ret);
-    FinishInflatedRows();
+    if (unfilterThread_.joinable()) {
+      // The rows are complete once inflated; a fault the second thread finds
+      // in them fails the load when the thread is joined.
+      Publish(inflated_ == total);
+      if (inflated_ == total) complete_ = true;
+    } else {
+      FinishInflatedRows();
+    }
     if (ret == Z_STREAM_END) {
       if (!complete_) throw EPNGMissingMultipleIDAT();
       return;
@@ -577,9 +608,13 @@ void PngDecoder::FeedInPlace(std::span<const std::uint8_t> d) {
 // row behind (the next row's filter needs the samples as stored), passes the
 // colours through the gamma table.
 void PngDecoder::FinishInflatedRows() {
+  UnfilterRows(static_cast<int>(inflated_ / img_.stride_));
+  if (rowsDone_ == img_.height_) complete_ = true;
+}
+
+void PngDecoder::UnfilterRows(int ready) {
   const std::size_t stride = img_.stride_;
   const std::size_t n = stride - 1;
-  const int ready = static_cast<int>(inflated_ / stride);
   const int ct = img_.colorType_;
   const auto& g = img_.gamma_;
   const auto applyGamma = [&](int y) {
@@ -590,6 +625,7 @@ void PngDecoder::FinishInflatedRows() {
       for (std::size_t i = 0; i < n; ++i) row[i] = g[row[i]];
     }
   };
+  if (rowsDone_ >= ready) return;
   for (; rowsDone_ < ready; ++rowsDone_) {
     std::uint8_t* row = img_.pixels_.data() + static_cast<std::size_t>(rowsDone_) * stride + 1;
     unfilter_(row[-1], row, rowsDone_ > 0 ? row - stride : nullptr, n);
@@ -599,10 +635,49 @@ void PngDecoder::FinishInflatedRows() {
     }
     if (gammaInPlace_ && rowsDone_ > 0) applyGamma(rowsDone_ - 1);
   }
-  if (rowsDone_ == img_.height_ && !complete_) {
-    if (gammaInPlace_) applyGamma(rowsDone_ - 1);
-    complete_ = true;
+  if (gammaInPlace_ && rowsDone_ == img_.height_) applyGamma(rowsDone_ - 1);
+}
+
+// Hands the inflated rows to the second thread in portions of a few hundred
+// KiB, so it wakes rarely; the last portion goes at once.
+void PngDecoder::Publish(bool last) {
+  constexpr std::size_t kPortion = 256 * 1024;
+  if (!last && inflated_ - lastPublished_ < kPortion) return;
+  lastPublished_ = inflated_;
+  published_.store(inflated_, std::memory_order_release);
+  published_.notify_one();
+}
+
+void PngDecoder::UnfilterLoop() {
+  const std::size_t stride = img_.stride_;
+  try {
+    for (;;) {
+      const std::size_t seen = published_.load(std::memory_order_acquire);
+      // Stopping is stored before the value that wakes the thread for it.
+      if (stop_.load(std::memory_order_acquire)) return;
+      UnfilterRows(static_cast<int>(std::min<std::size_t>(seen / stride, static_cast<std::size_t>(img_.height_))));
+      if (rowsDone_ == img_.height_) return;
+      published_.wait(seen, std::memory_order_acquire);
+    }
+  } catch (...) {
+    unfilterFailure_ = std::current_exception();
   }
+}
+
+// Waits for the second thread and reports what it found.
+void PngDecoder::FinishUnfiltering() {
+  if (!unfilterThread_.joinable()) return;
+  unfilterThread_.join();
+  if (unfilterFailure_) std::rethrow_exception(unfilterFailure_);
+}
+
+// Ends the second thread when the load stops early.
+void PngDecoder::StopUnfiltering() {
+  if (!unfilterThread_.joinable()) return;
+  stop_.store(true, std::memory_order_release);
+  published_.store(SIZE_MAX, std::memory_order_release);  // a value the thread never waits on
+  published_.notify_one();
+  unfilterThread_.join();
 }
 
 // The rows are complete. Let zlib finish what it already holds of this

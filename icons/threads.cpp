@@ -4,6 +4,8 @@
 #include <string>
 #include <thread>
 
+#include "graphics/threads.h"
+
 namespace velmora {
 
 namespace {
@@ -24,5 +26,16 @@ int ConfiguredThreads() {
   static const int threads = ReadThreadSetting();
   return threads;
 }
+
+namespace {
+
+// The picture readers run before generation (a picture is loaded, then its
+// set generated), so the setting reaches them when the program starts.
+[[maybe_unused]] const bool g_applied = [] {
+  SetPictureThreads(ConfiguredThreads());
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace velmora

@@ -7,6 +7,7 @@
 
 #include "graphics/errors.h"
 #include "graphics/png_image.h"
+#include "graphics/threads.h"
 #include "tests/speed/speed_fixtures.h"
 
 namespace velmora {
@@ -152,6 +153,47 @@ TEST(InPlaceReader, DataAfterTheLastRowAndLateChunksAreIgnoredAsBefore) {
     TPngImage image;
     ASSERT_NO_THROW(image.LoadFromBytes(f));
     EXPECT_EQ(image.Colour(15, 5), (Rgb{0x21, 0x21, 0x21}));
+  }
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// Pictures of several megabytes are unfiltered on a second thread while zlib
+// goes on; one thread or two, the pixels and the faults are the same.
+TEST(InPlaceReader, SecondUnfilterThreadChangesNothing) {
+  const Samples photo = speedtest::PhotoLike(1100, 1000);
+  const Bytes good = speedtest::FilteredPng(photo, {}, 8192);
+  Bytes rows = speedtest::FilteredRows(photo);
+  rows.at(700 * (1100 * 4 + 1)) = 6;  // row 700: no such filter
+  Bytes z = test::Compress(rows);
+  z.back() ^= 0x55;                   // and the stream's end damaged
+  std::vector<Bytes> chunks = {test::Ihdr(1100, 1000, 8, 6)};
+  for (std::size_t at = 0; at < z.size(); at += 8192)
+    chunks.push_back(test::Chunk("IDAT", Bytes(z.begin() + at, z.begin() + std::min(z.size(), at + 8192))));
+  chunks.push_back(test::Chunk("IEND", {}));
+  const Bytes bad = test::PngFile(chunks);
+
+  std::vector<TPngImage> loaded;
+  for (const int threads : {1, 2}) {
+    SetPictureThreads(threads);
+    loaded.emplace_back();
+    loaded.back().LoadFromBytes(good);
+    EXPECT_THROW(TPngImage().LoadFromBytes(bad), EPNGUnknownCompression) << threads;
+    // Truncated in the middle: the run stops early with the thread running.
+    EXPECT_THROW(TPngImage().LoadFromBytes(Bytes(good.begin(), good.begin() + good.size() / 2)), EPngUnexpectedEnd);
+  }
+  SetPictureThreads(2);
+  for (const TPngImage& image : loaded) {
+    for (int y = 0; y < 1000; y += 37)
+      for (int x = 0; x < 1100; x += 13) {
+        const std::uint8_t* p = photo.data.data() + (static_cast<std::size_t>(y) * 1100 + x) * 4;
+        ASSERT_EQ(image.Colour(x, y), (Rgb{p[0], p[1], p[2]})) << x << "," << y;
+        ASSERT_EQ(image.Alpha(x, y), p[3]);
+      }
   }
 }
 
