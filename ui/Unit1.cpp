@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 
 #include "graphics/picture.h"
@@ -194,8 +195,13 @@ void TForm1::BuildControls() {
   Label1->setWordWrap(true);
   Label1->setTextFormat(Qt::PlainText);
   Label1->setTextInteractionFlags(Qt::NoTextInteraction);
-  // Word wrap keeps the width; the height follows the text.
-  Label1->setGeometry(168, 120, 152, std::max(16, Label1->heightForWidth(152)));
+  // The label sizes itself to its text: word wrap keeps the width of 152,
+  // widened only for a word longer than that (a host name has no break),
+  // and the height follows the lines.
+  int labelWidth = 152;
+  for (const QString& word : Label1->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    labelWidth = std::max(labelWidth, Label1->fontMetrics().horizontalAdvance(word) + 1);
+  Label1->setGeometry(168, 120, labelWidth, std::max(16, Label1->heightForWidth(labelWidth)));
 
   Button4 = new QPushButton(QStringLiteral("在线文本工具箱"), this);
   Button4->setObjectName(QStringLiteral("Button4"));

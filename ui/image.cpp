@@ -12,6 +12,7 @@ TImage::~TImage() = default;
 void TImage::SetGraphic(std::unique_ptr<TGraphic> graphic) {
   graphic_ = std::move(graphic);
   cache_ = QImage();
+  cacheSize_ = QSize();
   update();
 }
 
@@ -32,10 +33,19 @@ void TImage::paintEvent(QPaintEvent*) {
   // The background the picture is blended over is the one of the box behind.
   const QWidget* box = parentWidget() != nullptr ? parentWidget() : this;
   const QColor background = box->palette().color(box->backgroundRole());
-  if (cache_.isNull() || cache_.size() != size() || cacheBackground_ != background) {
-    cache_ = Render(width(), height(), background);
+  if (cacheSize_ != size() || cacheBackground_ != background) {
+    // A paint handler is no place for a box: one would come back with every
+    // repaint. A picture that cannot be drawn here leaves the box empty;
+    // generation meets and reports the same failure.
+    try {
+      cache_ = Render(width(), height(), background);
+    } catch (const std::exception&) {
+      cache_ = QImage();
+    }
+    cacheSize_ = size();
     cacheBackground_ = background;
   }
+  if (cache_.isNull()) return;
   QPainter painter(this);
   // Unsmoothed also where the screen scales the window up.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);

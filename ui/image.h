@@ -40,9 +40,11 @@ class TImage : public QWidget {
  private:
   std::unique_ptr<TGraphic> graphic_;
   TSurface surface_;
-  // The last preview drawn, kept until the picture, size or background changes.
-  mutable QImage cache_;
-  mutable QColor cacheBackground_;
+  // The last preview drawn (null when drawing failed), kept until the
+  // picture, the size or the background changes.
+  QImage cache_;
+  QSize cacheSize_;
+  QColor cacheBackground_;
 };
 
 }  // namespace velmora::ui

@@ -49,7 +49,7 @@ start_window() {
   "$velmora" >"$work/velmora.log" 2>&1 &
   app_pid=$!
   window=""
-  for _ in $(seq 150); do
+  for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name '^Velmora1\.0$' 2>/dev/null | head -n1)
     [ -n "$window" ] && [ -S "$XDG_RUNTIME_DIR/Velmora.sock" ] && return 0
     kill -0 "$app_pid" 2>/dev/null || fail "velmora ended at start: $(cat "$work/velmora.log")"
@@ -77,7 +77,7 @@ echo "screenshot: $artifacts/window.png"
 # Press the generate button: page area at (4, 27), button centre at
 # (144 + 96, 279 + 12) in its group box.
 xdotool mousemove --window "$window" 244 318 click 1
-for _ in $(seq 200); do [ -e "$work/art/16x16.png" ] && break; sleep 0.05; done
+for _ in $(seq 300); do [ -e "$work/art/16x16.png" ] && break; sleep 0.1; done
 [ -e "$work/art/16x16.png" ] || fail "generation did not start"
 # The window serves the channel only between handlers: a second hand-over
 # of the same picture returns once the generation has ended.

@@ -67,6 +67,15 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 QString ExpectedError(const std::string& message) { return Q(WithClosingPeriod(message)); }
 
+// A picture that cannot be drawn.
+class FailingGraphic : public TGraphic {
+ public:
+  void LoadFromBytes(std::span<const std::uint8_t>) override {}
+  int Width() const override { return 4; }
+  int Height() const override { return 4; }
+  void StretchDraw(TSurface&) const override { throw EOutOfResources(); }
+};
+
 }  // namespace
 
 // Receives the addresses handed to the desktop's browser.
@@ -261,8 +270,11 @@ class WindowTest : public QObject {
     }
     QCOMPARE(form->Label1->parentWidget(), form->TabSheet2);
     QCOMPARE(form->Label1->pos(), QPoint(168, 120));
-    QCOMPARE(form->Label1->width(), 152);
-    QVERIFY(form->Label1->height() >= 16);
+    // The whole host name shows on one line: no part of it is cut off.
+    const QFontMetrics metrics = form->Label1->fontMetrics();
+    QVERIFY(form->Label1->width() >= 152);
+    QVERIFY(form->Label1->width() >= metrics.horizontalAdvance(form->Label1->text()));
+    QVERIFY(form->Label1->height() >= std::max(16, metrics.height()));
     QVERIFY(form->Label1->wordWrap());
   }
 
@@ -648,9 +660,15 @@ class WindowTest : public QObject {
       QCOMPARE(shown.pixelColor(90, y), background);
     }
     QVERIFY(before != shown);
-    // Partial transparency is blended over the background by the picture's rule.
-    const QImage half = ui::TImage().Render(1, 1, Qt::black);
-    QVERIFY(half.isNull());  // nothing held, nothing drawn
+    QVERIFY(ui::TImage().Render(1, 1, Qt::black).isNull());  // nothing held, nothing drawn
+
+    // A picture that fails to draw leaves the box empty and raises no box
+    // from a repaint.
+    form->Image1->SetGraphic(std::make_unique<FailingGraphic>());
+    const QImage failed = form->Image1->grab().toImage();
+    form->Image1->repaint();
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(failed.pixelColor(10, 10) != QColor(255, 0, 0));
   }
 
   void exitButtonCloses() {
