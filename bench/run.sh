@@ -78,7 +78,8 @@ for job in $jobs; do
     floor_cmd="$work/floor $work/$picture.png $out_floor $sizes"
     velmora_cmd="$cli --preset $preset --out $out_velmora $work/$picture.png"
     json=$work/$picture-$preset-$mode.json
-    hyperfine -N --warmup 1 --runs "$runs" --style none --export-json "$json" "$floor_cmd" "$velmora_cmd" >/dev/null
+    hyperfine -N --warmup 1 --runs "$runs" --style none --export-json "$json" "$floor_cmd" "$velmora_cmd" \
+      >/dev/null 2>>"$work/hyperfine.log"
     floor_peak=$(peak_kib $floor_cmd)
     velmora_peak=$(peak_kib $velmora_cmd)
     same=identical
