@@ -59,6 +59,13 @@ start_window() {
 }
 start_window
 
+# Centred on the 1024 x 768 screen: the 506 x 411 window at
+# ((1024 - 506) / 2, (768 - 411) / 2) = (259, 178); no window manager adds a
+# frame here.
+geometry=$(xdotool getwindowgeometry "$window")
+echo "$geometry" | grep -q "Position: 259,178" || fail "window not centred: $geometry"
+echo "$geometry" | grep -q "Geometry: 506x411" || fail "window size: $geometry"
+
 # A second copy ends at once, with status 0, without a window of its own.
 timeout 10 "$velmora" >/dev/null 2>&1
 status=$?
