@@ -52,7 +52,8 @@ void TMetafile::StretchDraw(TSurface& surface) const {
   const bool placed = format_ == Format::Enhanced ? metafile::EmfSetup(emf_, right, bottom, setup)
                                                   : metafile::WmfSetup(wmf_, right, bottom, setup);
   if (!placed) return;
-  raster::WorkBudget budget(kMetafilePlaybackBudget);
+  raster::WorkBudget budget(kMetafileBaseBudget + kMetafileLayerBudget * static_cast<std::uint64_t>(surface.Width()) *
+                                                     static_cast<std::uint64_t>(surface.Height()));
   metafile::DeviceContext dc(surface, budget, setup);
   if (format_ == Format::Enhanced) metafile::PlayEmf(data_, emf_, dc);
   else metafile::PlayWmf(data_, wmf_, dc);

@@ -44,9 +44,12 @@ class TMetafile : public TGraphic {
 };
 
 // The work one playback may do, in the renderer's steps (an edge crossing a
-// scanline, a pixel painted, a record read): about two seconds on this
-// class of machine. A metafile that asks for more, by billions of records
-// or shapes, stops drawing there and shows what was drawn so far.
-inline constexpr std::uint64_t kMetafilePlaybackBudget = std::uint64_t{1} << 31;
+// scanline, a pixel painted, a record read, a glyph pixel rendered): a base
+// for the records themselves and 256 times the surface's area, so that even
+// a large icon can be painted over 256 times. That is about a second at
+// most on this class of machine; a metafile that asks for more, by billions
+// of records or shapes, stops drawing there and shows what was drawn.
+inline constexpr std::uint64_t kMetafileBaseBudget = std::uint64_t{1} << 26;
+inline constexpr std::uint64_t kMetafileLayerBudget = 256;
 
 }  // namespace velmora

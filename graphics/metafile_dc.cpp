@@ -280,20 +280,55 @@ void DeviceContext::Stroke(std::span<const Figure> figures) {
     wide.join = join == 0x1000 ? raster::LineJoin::Bevel : join == 0x2000 ? raster::LineJoin::Miter : raster::LineJoin::Round;
     pattern = WidePattern(pen, width, LogicalToSurface().Scale());
   }
-  std::vector<Contour> area;
+  // The pieces of the stroke (segments, joins, ends) overlap: they are
+  // gathered in a mask over the stroke's extent on the surface, and each
+  // covered pixel is painted once.
+  const double reach = width / 2 * std::max(1.0, wide.join == raster::LineJoin::Miter ? wide.miterLimit : 1.0) + 2;
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (const Figure& f : figures)
+    for (const PointD& p : f.points) {
+      minX = std::min(minX, p.x);
+      minY = std::min(minY, p.y);
+      maxX = std::max(maxX, p.x);
+      maxY = std::max(maxY, p.y);
+    }
+  auto clampTo = [](double v, int limit) { return static_cast<int>(std::clamp(v, 0.0, 1.0 * limit)); };
+  const raster::PixelBox box{clampTo(std::floor(minX - reach), surface_.Width()), clampTo(std::floor(minY - reach), surface_.Height()),
+                             clampTo(std::ceil(maxX + reach), surface_.Width()), clampTo(std::ceil(maxY + reach), surface_.Height())};
+  if (box.Empty()) return;
+  const std::size_t bw = static_cast<std::size_t>(box.x1 - box.x0), bh = static_cast<std::size_t>(box.y1 - box.y0);
+  if (!budget_.Spend(bw * bh)) return;
+  std::vector<std::uint8_t> covered(bw * bh, 0);
+  const raster::PieceSink piece = [&](const Contour& c) {
+    raster::FillContours({&c, 1}, FillRule::Winding, box, budget_, [&](int y, int x0, int x1) {
+      std::fill_n(covered.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y - box.y0) * bw + static_cast<std::size_t>(x0 - box.x0)),
+                  x1 - x0, std::uint8_t{1});
+    });
+  };
   for (const Figure& f : figures) {
     if (pattern.empty()) {
-      raster::StrokeOutline(f.points, f.closed, wide, budget_, area);
+      raster::StrokeOutline(f.points, f.closed, wide, budget_, piece);
     } else {
       for (const Contour& dash : raster::DashPolyline(f.points, f.closed, pattern, budget_))
-        raster::StrokeOutline(dash, false, wide, budget_, area);
+        raster::StrokeOutline(dash, false, wide, budget_, piece);
     }
   }
   LogBrush brush;
   brush.colour = pen.colour;
   const raster::Paint paint = PaintFor(brush);
-  raster::FillContours(area, FillRule::Winding, surface_.Width(), surface_.Height(), budget_,
-                       [&](int y, int x0, int x1) { canvas_.FillSpan(y, x0, x1, paint, rop); });
+  for (std::size_t row = 0; row < bh; ++row) {
+    const std::uint8_t* m = covered.data() + row * bw;
+    for (std::size_t x = 0; x < bw;) {
+      if (!m[x]) {
+        ++x;
+        continue;
+      }
+      std::size_t end = x;
+      while (end < bw && m[end]) ++end;
+      canvas_.FillSpan(box.y0 + static_cast<int>(row), box.x0 + static_cast<int>(x), box.x0 + static_cast<int>(end), paint, rop);
+      x = end;
+    }
+  }
 }
 
 void DeviceContext::AddToPath(Figure figure, bool join) {

@@ -76,10 +76,10 @@ class EmfPlayer {
   }
   std::vector<PointD> PointArray(const RecordView& r, std::uint64_t at, std::uint64_t count, bool small) {
     const std::uint64_t each = small ? 4 : 8;
-    // The count is checked against the bytes the record holds before
-    // anything is allocated.
+    // The count is checked against the bytes the record holds, and against
+    // the limit, before anything is allocated.
     const auto bytes = CheckedMul(count, each);
-    if (!bytes || !r.Has(at, *bytes)) throw RecordTooShort{};
+    if (!bytes || !r.Has(at, *bytes) || count > kMaxRecordPoints) throw RecordTooShort{};
     std::vector<PointD> out;
     out.reserve(static_cast<std::size_t>(count));
     for (std::uint64_t i = 0; i < count; ++i) {

@@ -53,6 +53,12 @@ class RecordView {
   std::span<const std::uint8_t> bytes_;
 };
 
+// The most points one record may draw. Each point takes about 90 bytes on
+// its way from the record to the scanline edges; 2^21 points (16 MB of
+// record, about 180 MB in flight) is far beyond any real drawing's single
+// shape, and a record claiming more is left out.
+inline constexpr std::uint64_t kMaxRecordPoints = std::uint64_t{1} << 21;
+
 // The largest bitmap a record may carry, in pixels: 2^26 (8192 x 8192) is
 // far more than an icon of at most a few thousand pixels can show, and keeps
 // one decoded record image at 256 MiB. Larger bitmaps are not drawn.

@@ -84,6 +84,15 @@ bool Paint::ColourAt(int x, int y, Rgb& out) const {
 void Canvas::FillSpan(int y, int x0, int x1, const Paint& paint, int rop2) {
   std::uint8_t* row = surface_.Row(y);
   const bool plain = paint.kind == Paint::Kind::Solid && rop2 == kRopCopyPen;
+  if (plain && !clip_) {
+    const Rgb c = paint.colour;
+    for (std::uint8_t *p = row + 3 * static_cast<std::size_t>(x0), *end = row + 3 * static_cast<std::size_t>(x1); p < end; p += 3) {
+      p[0] = c.r;
+      p[1] = c.g;
+      p[2] = c.b;
+    }
+    return;
+  }
   for (int x = x0; x < x1; ++x) {
     if (!Visible(x, y)) continue;
     std::uint8_t* px = row + 3 * static_cast<std::size_t>(x);

@@ -1,6 +1,7 @@
 #include "graphics/raster_fill.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
 
@@ -27,26 +28,38 @@ double SignedArea(const Contour& c) {
   return s / 2;
 }
 
-void AddOriented(Contour c, std::vector<Contour>& out) {
+// Hands a piece on with a positive orientation, so that the union of all
+// pieces is what the winding rule fills.
+void Oriented(Contour c, const PieceSink& sink) {
   if (c.size() < 3) return;
   if (SignedArea(c) < 0) std::reverse(c.begin(), c.end());
-  out.push_back(std::move(c));
+  sink(c);
 }
 
+// A round end or join: a polygon within a quarter pixel of the circle.
 Contour Circle(PointD centre, double r) {
+  int n = 8;
+  if (r > 0.5) {
+    const double step = 2 * std::acos(std::max(-1.0, 1 - 0.25 / r));
+    n = static_cast<int>(std::clamp(std::ceil(2 * 3.14159265358979323846 / step), 8.0, 256.0));
+  }
   const EllipseShape e{centre, {r, 0}, {0, r}};
   Contour c;
-  const int n = e.SegmentsPerTurn();
   c.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) c.push_back(e.At(2 * 3.14159265358979323846 * i / n));
   return c;
 }
 
+// Sorting n items costs about n log n steps.
+std::uint64_t SortCost(std::size_t n) {
+  return static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(std::bit_width(n) + 1);
+}
+
 }  // namespace
 
-void FillContours(std::span<const Contour> contours, FillRule rule, int width, int height, WorkBudget& budget,
+void FillContours(std::span<const Contour> contours, FillRule rule, PixelBox box, WorkBudget& budget,
                   const SpanSink& sink) {
-  if (width <= 0 || height <= 0) return;
+  if (box.Empty()) return;
   std::vector<Edge> edges;
   for (const Contour& c : contours) {
     if (c.size() < 2) continue;
@@ -55,25 +68,27 @@ void FillContours(std::span<const Contour> contours, FillRule rule, int width, i
     for (std::size_t i = 0; i < c.size(); ++i) {
       PointD p = c[i], q = c[(i + 1) % c.size()];
       if (p.y == q.y) continue;
+      // An edge wholly right of the box changes nothing inside it.
+      if (p.x >= box.x1 && q.x >= box.x1) continue;
       int dir = 1;
       if (p.y > q.y) {
         std::swap(p, q);
         dir = -1;
       }
       // Rows y with p.y <= y < q.y.
-      const int yFirst = CeilClamped(p.y, 0, height);
-      const int yLast = CeilClamped(q.y, 0, height) - 1;
+      const int yFirst = CeilClamped(p.y, box.y0, box.y1);
+      const int yLast = CeilClamped(q.y, box.y0, box.y1) - 1;
       if (yFirst > yLast) continue;
       edges.push_back({p.x, p.y, (q.x - p.x) / (q.y - p.y), yFirst, yLast, dir});
     }
   }
-  if (edges.empty()) return;
+  if (edges.empty() || !budget.Spend(SortCost(edges.size()))) return;
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yFirst < b.yFirst; });
 
   std::vector<const Edge*> active;
   std::vector<std::pair<double, int>> crossings;
   std::size_t next = 0;
-  for (int y = edges.front().yFirst; y < height; ++y) {
+  for (int y = edges.front().yFirst; y < box.y1; ++y) {
     while (next < edges.size() && edges[next].yFirst == y) active.push_back(&edges[next++]);
     std::erase_if(active, [y](const Edge* e) { return e->yLast < y; });
     if (active.empty()) {
@@ -81,27 +96,29 @@ void FillContours(std::span<const Contour> contours, FillRule rule, int width, i
       y = edges[next].yFirst - 1;
       continue;
     }
-    if (!budget.Spend(active.size() + 1)) return;
+    if (!budget.Spend(SortCost(active.size()) + 1)) return;
     crossings.clear();
     for (const Edge* e : active) crossings.emplace_back(e->xTop + (y - e->yTop) * e->dxdy, e->dir);
     std::sort(crossings.begin(), crossings.end());
+    auto inside = [rule](int w) { return rule == FillRule::Alternate ? (w & 1) != 0 : w != 0; };
+    auto emit = [&](double from, double to) {
+      const int x0 = CeilClamped(from, box.x0, box.x1), x1 = CeilClamped(to, box.x0, box.x1);
+      if (x1 <= x0) return true;
+      if (!budget.Spend(static_cast<std::uint64_t>(x1 - x0))) return false;
+      sink(y, x0, x1);
+      return true;
+    };
     int winding = 0;
     double start = 0;
     for (const auto& [x, dir] : crossings) {
-      const int before = winding;
+      const bool before = inside(winding);
       winding += dir;
-      const bool insideBefore = rule == FillRule::Alternate ? (before & 1) != 0 : before != 0;
-      const bool insideAfter = rule == FillRule::Alternate ? (winding & 1) != 0 : winding != 0;
-      if (!insideBefore && insideAfter) {
-        start = x;
-      } else if (insideBefore && !insideAfter) {
-        const int x0 = CeilClamped(start, 0, width), x1 = CeilClamped(x, 0, width);
-        if (x1 > x0) {
-          if (!budget.Spend(static_cast<std::uint64_t>(x1 - x0))) return;
-          sink(y, x0, x1);
-        }
-      }
+      if (!before && inside(winding)) start = x;
+      else if (before && !inside(winding) && !emit(start, x)) return;
     }
+    // Still inside after the last crossing: the closing edges lie right of
+    // the box and were left out.
+    if (inside(winding) && !emit(start, box.x1)) return;
   }
 }
 
@@ -176,8 +193,7 @@ void DrawSegment(PointD a, PointD b, bool includeLast, int width, int height, Li
   }
 }
 
-void StrokeOutline(const Contour& input, bool closed, const WidePen& pen, WorkBudget& budget,
-                   std::vector<Contour>& out) {
+void StrokeOutline(const Contour& input, bool closed, const WidePen& pen, WorkBudget& budget, const PieceSink& sink) {
   Contour line;
   for (const PointD& p : input) {
     if (!IsFinite(p)) return;
@@ -185,12 +201,12 @@ void StrokeOutline(const Contour& input, bool closed, const WidePen& pen, WorkBu
   }
   if (closed && line.size() > 1 && line.front() == line.back()) line.pop_back();
   const double r = pen.width / 2;
-  if (line.empty() || !(r > 0) || !budget.Spend(line.size() * 8)) return;
+  if (line.empty() || !(r > 0) || !budget.Spend(line.size())) return;
   if (line.size() == 1) {
-    if (pen.cap == LineCap::Round) AddOriented(Circle(line[0], r), out);
+    if (pen.cap == LineCap::Round) Oriented(Circle(line[0], r), sink);
     if (pen.cap == LineCap::Square) {
       const PointD p = line[0];
-      AddOriented({{p.x - r, p.y - r}, {p.x + r, p.y - r}, {p.x + r, p.y + r}, {p.x - r, p.y + r}}, out);
+      Oriented({{p.x - r, p.y - r}, {p.x + r, p.y - r}, {p.x + r, p.y + r}, {p.x - r, p.y + r}}, sink);
     }
     return;
   }
@@ -207,14 +223,14 @@ void StrokeOutline(const Contour& input, bool closed, const WidePen& pen, WorkBu
       if (i == 0) p = p - d * r;
       if (i + 1 == segments) q = q + d * r;
     }
-    AddOriented({p + n, q + n, q - n, p - n}, out);
+    Oriented({p + n, q + n, q - n, p - n}, sink);
   }
   // Joins at the inner points (every point of a closed figure).
   const std::size_t firstJoin = closed ? 0 : 1, lastJoin = closed ? line.size() : line.size() - 1;
   for (std::size_t k = firstJoin; k < lastJoin; ++k) {
     const PointD v = line[k];
     if (pen.join == LineJoin::Round) {
-      AddOriented(Circle(v, r), out);
+      Oriented(Circle(v, r), sink);
       continue;
     }
     const PointD d1 = direction((k + line.size() - 1) % line.size()), d2 = direction(k);
@@ -230,15 +246,15 @@ void StrokeOutline(const Contour& input, bool closed, const WidePen& pen, WorkBu
       const PointD m = a + d1 * s;
       const PointD vm = m - v;
       if (std::hypot(vm.x, vm.y) <= pen.miterLimit * r) {
-        AddOriented({v, a, m, b}, out);
+        Oriented({v, a, m, b}, sink);
         mitred = true;
       }
     }
-    if (!mitred) AddOriented({v, a, b}, out);
+    if (!mitred) Oriented({v, a, b}, sink);
   }
   if (!closed && pen.cap == LineCap::Round) {
-    AddOriented(Circle(line.front(), r), out);
-    AddOriented(Circle(line.back(), r), out);
+    Oriented(Circle(line.front(), r), sink);
+    Oriented(Circle(line.back(), r), sink);
   }
 }
 

@@ -41,12 +41,22 @@ enum class FillRule { Alternate, Winding };
 // Receives the pixels x0 .. x1 - 1 of row y (already inside the area).
 using SpanSink = std::function<void(int y, int x0, int x1)>;
 
+// A pixel area: x0 .. x1 - 1 across, y0 .. y1 - 1 down.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
 // Fills the contours (each closed implicitly) by the rule: a pixel (x, y) is
 // inside when the point (x, y) is, points on a left or top edge counting as
-// inside and those on a right or bottom edge as outside. Contours with a
-// point that is not finite are skipped.
-void FillContours(std::span<const Contour> contours, FillRule rule, int width, int height, WorkBudget& budget,
+// inside and those on a right or bottom edge as outside. Only pixels in the
+// box are passed on. Contours with a point that is not finite are skipped.
+void FillContours(std::span<const Contour> contours, FillRule rule, PixelBox box, WorkBudget& budget,
                   const SpanSink& sink);
+inline void FillContours(std::span<const Contour> contours, FillRule rule, int width, int height, WorkBudget& budget,
+                         const SpanSink& sink) {
+  FillContours(contours, rule, PixelBox{0, 0, width, height}, budget, sink);
+}
 
 // The on/off pattern of a styled one-pixel line, in pixels along the line's
 // major axis, and where in it the next pixel falls. An empty pattern is a
@@ -77,10 +87,11 @@ struct WidePen {
   double miterLimit = 10;
 };
 
-// The area a wide pen covers along a polyline, as contours to fill with the
-// winding rule (their union). Appends to out.
-void StrokeOutline(const Contour& line, bool closed, const WidePen& pen, WorkBudget& budget,
-                   std::vector<Contour>& out);
+// The area a wide pen covers along a polyline, as pieces (one per segment,
+// join and end) whose union is the stroke; each piece goes to the sink as
+// it is made, so a long line never holds all its pieces at once.
+using PieceSink = std::function<void(const Contour& piece)>;
+void StrokeOutline(const Contour& line, bool closed, const WidePen& pen, WorkBudget& budget, const PieceSink& sink);
 
 // Splits a polyline into its dashes (the on parts of pattern, lengths in
 // device pixels).
