@@ -233,7 +233,7 @@ class EmfPlayer {
       return;
     }
     const std::uint32_t offInfo = r.U32(48);
-    const bool bottomUp = r.Has(offInfo, 12) && r.U32(offInfo) != 12 && r.I32(offInfo + 8) > 0;
+    const bool bottomUp = r.Has(offInfo, cbInfo) && StoredBottomUp(r.Bytes(offInfo, cbInfo));
     const std::optional<RgbaImage> image = Bitmap(r, 64, 48, false);
     if (!image) return;
     call.image = &*image;
@@ -422,7 +422,7 @@ class EmfPlayer {
         f.strikeout = r.U8(34) != 0;
         f.charset = r.U8(35);
         f.quality = r.U8(38);
-        f.face = Utf8(DecodeUtf16(r.Bytes(40, std::min<std::uint64_t>(64, r.Size() - 40)), true));
+        if (r.Has(40, 0)) f.face = Utf8(DecodeUtf16(r.Bytes(40, std::min<std::uint64_t>(64, r.Size() - 40)), true));
         font_ = f;
         o->kind = Object::Kind::Font;
         o->font = f;

@@ -111,9 +111,7 @@ std::u32string DecodeAnsiText(std::span<const std::uint8_t> bytes, int charset) 
     // An undefined or cut-off byte sequence: show a replacement character
     // and go on after the byte.
     if (outLeft < 4) break;
-    const char32_t replacement = U'\uFFFD';
-    std::memcpy(to, &replacement, 4);
-    to += 4;
+    for (const char b : {'\xFD', '\xFF', '\0', '\0'}) *to++ = b;  // U+FFFD, little-endian
     outLeft -= 4;
     ++in;
     --inLeft;
@@ -121,9 +119,8 @@ std::u32string DecodeAnsiText(std::span<const std::uint8_t> bytes, int charset) 
   iconv_close(cd);
   const std::size_t produced = (output.size() - outLeft) / 4;
   for (std::size_t i = 0; i < produced; ++i) {
-    char32_t c;
-    std::memcpy(&c, output.data() + 4 * i, 4);
-    out.push_back(c);
+    const auto* b = reinterpret_cast<const std::uint8_t*>(output.data() + 4 * i);
+    out.push_back(static_cast<char32_t>(b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24));
   }
   return out;
 }

@@ -76,6 +76,14 @@ std::optional<RgbaImage> DecodeRecordBitmap(std::span<const std::uint8_t> info, 
 // block), as 16-bit metafile records carry them.
 std::optional<RgbaImage> DecodePackedBitmap(std::span<const std::uint8_t> packed, raster::WorkBudget& budget);
 
+// Whether a bitmap's rows are stored bottom-up: always for the 12-byte core
+// header, else when the header's height is positive.
+inline bool StoredBottomUp(std::span<const std::uint8_t> info) {
+  const RecordView r(info);
+  if (!r.Has(0, 12)) return false;
+  return r.U32(0) == 12 || r.I32(8) > 0;
+}
+
 // 8-bit text in the code page of a logical font's character set, as
 // characters.
 std::u32string DecodeAnsiText(std::span<const std::uint8_t> bytes, int charset);

@@ -150,10 +150,11 @@ class WmfPlayer {
       dc_.PatBlt(call.x, call.y, call.width, call.height, call.rop);
       return;
     }
+    if (!r.Has(p + 12, 0)) return;
     const auto packed = r.Bytes(p + 12, r.Size() - (p + 12));
     std::optional<RgbaImage> image = DecodePackedBitmap(packed, dc_.Budget());
     if (!image) return;
-    const bool bottomUp = packed.size() >= 12 && RecordView(packed).U32(0) != 12 && RecordView(packed).I32(8) > 0;
+    const bool bottomUp = StoredBottomUp(packed);
     call.image = &*image;
     call.srcX = xSrc;
     // StretchDIB counts source rows from the lower left of a bottom-up
@@ -172,10 +173,11 @@ class WmfPlayer {
     call.width = r.I16(18);
     call.y = r.I16(20);
     call.x = r.I16(22);
+    if (!r.Has(24, 0)) return;
     const auto packed = r.Bytes(24, r.Size() - 24);
     std::optional<RgbaImage> image = DecodePackedBitmap(packed, dc_.Budget());
     if (!image) return;
-    const bool bottomUp = packed.size() >= 12 && RecordView(packed).U32(0) != 12 && RecordView(packed).I32(8) > 0;
+    const bool bottomUp = StoredBottomUp(packed);
     call.image = &*image;
     call.srcX = xSrc;
     call.srcY = bottomUp ? image->height - ySrc - call.height : ySrc;
@@ -285,7 +287,7 @@ class WmfPlayer {
         // Patterns are small tiles; one above 256 x 256 pixels is not kept
         // and the brush paints nothing.
         raster::WorkBudget small(std::uint64_t{256} * 256);
-        if (r.U16(8) == 0)
+        if (r.U16(8) == 0 && r.Has(10, 0))
           if (auto image = DecodePackedBitmap(r.Bytes(10, r.Size() - 10), small))
             o->brush.pattern = std::make_shared<const RgbaImage>(std::move(*image));
         break;

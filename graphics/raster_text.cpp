@@ -126,12 +126,15 @@ class FreeTypeEngine final : public FontEngine {
     for (std::size_t i = 0; i < run.text.size() && i < run.offsets.size(); ++i) {
       const char32_t ch = run.text[i];
       if (ch == U' ' || ch < 0x20) continue;
+      const PointD at = run.origin + run.offsets[i];
+      // A glyph reaches at most a few em from its origin: one whose origin
+      // is farther off the surface is not rendered.
+      const double reach = 4 * run.emPx * std::max(1.0, run.widthScale);
+      if (!IsFinite(at) || at.x < -reach || at.y < -reach || at.x > width + reach || at.y > height + reach) continue;
       Face* f = FaceFor(run.font, primary, ch);
       if (!f || !SetSize(f->face, run.emPx, run.widthScale)) continue;
       // Each glyph costs about its em square in rendering work.
       if (!budget.Spend(static_cast<std::uint64_t>(run.emPx * run.emPx * run.widthScale) + 16)) return;
-      const PointD at = run.origin + run.offsets[i];
-      if (!IsFinite(at)) continue;
       const double fx = std::floor(at.x), fy = std::floor(at.y);
       // FreeType's y axis points up; the sub-pixel part of the origin moves
       // the outline before it is rendered.

@@ -11,6 +11,7 @@
 #include "graphics/errors.h"
 #include "graphics/metafile.h"
 #include "graphics/metafile_play.h"
+#include "graphics/metafile_records.h"
 #include "graphics/picture.h"
 #include "graphics/raster_text.h"
 #include "tests/metafile/metafile_builder.h"
@@ -422,6 +423,45 @@ TEST(MetafileBitmap, StretchDibitsLandsInItsRectangle) {
   EXPECT_EQ(InkBox(bad, kRed), (std::array<int, 4>{60, 60, 68, 68}));
 }
 
+// An alpha-blended bitmap holds premultiplied colour: half-transparent
+// (128, 0, 0) over white gives (255, 127, 127); the constant alpha scales it.
+TEST(MetafileBitmap, AlphaBlendUsesPremultipliedAlpha) {
+  auto blend = [](int constantAlpha) {
+    const Bytes info = test::DibInfo(1, 1, 32);
+    Bytes body(16, 0);
+    for (int v : {10, 10, 20, 20}) test::Put32(body, static_cast<std::uint32_t>(v));
+    test::Put32(body, static_cast<std::uint32_t>(constantAlpha) << 16 | 1u << 24);  // per-pixel alpha
+    for (int v : {0, 0}) test::Put32(body, static_cast<std::uint32_t>(v));
+    for (float f : {1.f, 0.f, 0.f, 1.f, 0.f, 0.f}) test::Put32(body, test::FloatBits(f));
+    test::Put32(body, 0);  // background colour
+    test::Put32(body, 0);  // RGB colours
+    test::Put32(body, 108);
+    test::Put32(body, static_cast<std::uint32_t>(info.size()));
+    test::Put32(body, static_cast<std::uint32_t>(108 + info.size()));
+    test::Put32(body, 4);
+    test::Put32(body, 1);
+    test::Put32(body, 1);
+    body.insert(body.end(), info.begin(), info.end());
+    body.insert(body.end(), {0, 0, 128, 128});  // blue, green, red, alpha
+    return Draw(EmfBuilder().Raw(emr::AlphaBlend, body).Build());
+  };
+  EXPECT_EQ(blend(255).Pixel(15, 15), (Rgb{255, 127, 127}));
+  EXPECT_EQ(blend(0).Pixel(15, 15), kWhite);
+  EXPECT_EQ(blend(255).Pixel(30, 30), kWhite);
+}
+
+// Reduced in halftone mode, a bitmap shows the mean of the pixels under each
+// surface pixel; in the other modes one of them.
+TEST(MetafileBitmap, HalftoneAveragesWhenReducing) {
+  const Bytes bits = {0, 0, 0, 255, 255, 255, 0, 0};  // black, white
+  auto draw = [&](int mode) {
+    return Draw(EmfBuilder().Rec(21, {mode}).StretchDib(10, 10, 1, 1, test::DibInfo(2, 1, 24), bits, 2, 1).Build());
+  };
+  EXPECT_EQ(draw(4).Pixel(10, 10), (Rgb{127, 127, 127}));
+  const Rgb nearest = draw(3).Pixel(10, 10);
+  EXPECT_TRUE(nearest == kBlack || nearest == kWhite);
+}
+
 TEST(MetafileBitmap, PlaceableStretchDib) {
   // META_STRETCHDIB: rop, colour use, source and destination as 16-bit
   // words in reverse order, then the packed bitmap (1 x 1 blue).
@@ -469,6 +509,23 @@ TEST(MetafileObjects, StockObjectsAndDeletedHandles) {
 }
 
 // ------------------------------------------------------------------ text
+
+// 8-bit text is read in the code page of its font's character set.
+TEST(MetafileText, AnsiTextByCharacterSet) {
+  const struct {
+    Bytes bytes;
+    int charset;
+    std::u32string text;
+  } cases[] = {
+      {{'A', 0x80, 0xE9}, 0, U"A\u20AC\u00E9"},      // Western: euro sign, e acute
+      {{0xD6, 0xD0, 0xCE, 0xC4}, 134, U"\u4E2D\u6587"},  // GB2312
+      {{0x82, 0xA0}, 128, U"\u3042"},                  // Shift-JIS
+      {{0xC0}, 204, U"\u0410"},                        // Cyrillic
+      {{0xF0, 'x'}, 2, U"\u00F0x"},                     // symbol: codes kept
+      {{0x81}, 0, U"\uFFFD"},                          // undefined in the code page
+  };
+  for (const auto& c : cases) EXPECT_EQ(metafile::DecodeAnsiText(c.bytes, c.charset), c.text) << c.charset;
+}
 
 TEST(MetafileText, DrawsWithinItsBoxAndClipRectangle) {
   raster::FontEngine* engine = raster::FontEngine::Get();

@@ -111,5 +111,51 @@ TEST(MetafileRender, SamplerToPng) {
   SavePngFile(surface, (out / "sampler.png").string());
 }
 
+// A placeable metafile with 16-bit records: window mapping, objects, an
+// ellipse, a polygon and 8-bit text in two code pages.
+TEST(MetafileRender, PlaceableSamplerToPng) {
+  using test::ColourRef;
+  namespace meta = test::meta;
+  auto font = [](int height, int charset, const char* face) {
+    test::Bytes p;
+    for (int v : {height, 0, 0, 0, 400}) test::Put16(p, static_cast<std::uint32_t>(v));
+    p.insert(p.end(), {0, 0, 0, static_cast<std::uint8_t>(charset), 0, 0, 0, 0});
+    for (const char* c = face; *c; ++c) p.push_back(static_cast<std::uint8_t>(*c));
+    p.push_back(0);
+    return p;
+  };
+  auto text = [](int x, int y, const test::Bytes& bytes) {
+    test::Bytes p;
+    test::Put16(p, static_cast<std::uint32_t>(bytes.size()));
+    p.insert(p.end(), bytes.begin(), bytes.end());
+    if (bytes.size() % 2) p.push_back(0);
+    test::Put16(p, static_cast<std::uint32_t>(y));
+    test::Put16(p, static_cast<std::uint32_t>(x));
+    return p;
+  };
+  test::WmfBuilder b(0, 0, 2000, 2000, 1000);
+  b.Rec(meta::SetWindowExt, {1000, 1000})
+      .Brush(ColourRef(90, 160, 90))
+      .Rec(meta::SelectObject, {0})
+      .Rec(meta::Ellipse, {900, 900, 100, 100})
+      .Brush(ColourRef(240, 240, 120))
+      .Rec(meta::SelectObject, {1})
+      .Rec(meta::Polygon, {3, 500, 150, 850, 750, 150, 750})
+      .Rec(meta::SetBkMode, {1})
+      .Raw(meta::CreateFontIndirect, font(-80, 0, "DejaVu Serif"))
+      .Rec(meta::SelectObject, {2})
+      .Raw(meta::TextOut, text(300, 420, {'C', 'a', 'f', 0xE9, ' ', 0x80}))
+      .Raw(meta::CreateFontIndirect, font(-90, 134, "SimSun"))
+      .Rec(meta::SelectObject, {3})
+      .Raw(meta::TextOut, text(380, 540, {0xD6, 0xD0, 0xCE, 0xC4}));
+  TMetafile picture;
+  picture.LoadFromBytes(b.Build());
+  TSurface surface(256, 256);
+  picture.StretchDraw(surface);
+  const std::filesystem::path out = std::filesystem::path(VELMORA_BINARY_DIR) / "metafile_renders";
+  std::filesystem::create_directories(out);
+  SavePngFile(surface, (out / "sampler_placeable.png").string());
+}
+
 }  // namespace
 }  // namespace velmora
