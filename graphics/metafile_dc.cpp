@@ -332,7 +332,10 @@ void DeviceContext::Stroke(std::span<const Figure> figures) {
 }
 
 void DeviceContext::AddToPath(Figure figure, bool join) {
-  if (figure.points.empty()) return;
+  // A path holds at most kMaxFigurePoints points; what would go beyond is
+  // left out.
+  if (figure.points.empty() || figure.points.size() > kMaxFigurePoints - pathPoints_) return;
+  pathPoints_ += figure.points.size();
   if (join && figureOpen_ && !path_.empty() && !path_.back().closed) {
     Contour& to = path_.back().points;
     auto from = figure.points.begin();
@@ -395,7 +398,7 @@ void DeviceContext::PolyBezier(std::span<const PointD> points) {
   Figure f{{Device(points[0])}, false};
   const std::size_t curves = (points.size() - 1) / 3;
   if (!budget_.Spend(curves * raster::kMaxCurveSegments)) return;
-  for (std::size_t i = 0; i < curves; ++i) {
+  for (std::size_t i = 0; i < curves && f.points.size() < kMaxFigurePoints; ++i) {
     const PointD p1 = Device(points[1 + 3 * i]), p2 = Device(points[2 + 3 * i]), p3 = Device(points[3 + 3 * i]);
     raster::FlattenBezier(f.points.back(), p1, p2, p3, f.points);
   }
@@ -406,7 +409,7 @@ void DeviceContext::PolyBezierTo(std::span<const PointD> points) {
   const std::size_t curves = points.size() / 3;
   if (curves == 0 || !budget_.Spend(curves * raster::kMaxCurveSegments)) return;
   Figure f{{state_.current}, false};
-  for (std::size_t i = 0; i < curves; ++i) {
+  for (std::size_t i = 0; i < curves && f.points.size() < kMaxFigurePoints; ++i) {
     const PointD p1 = Device(points[3 * i]), p2 = Device(points[3 * i + 1]), p3 = Device(points[3 * i + 2]);
     raster::FlattenBezier(f.points.back(), p1, p2, p3, f.points);
     f.points.back() = p3;
@@ -449,7 +452,7 @@ void DeviceContext::PolyDraw(std::span<const PointD> points, std::span<const std
     if (current.points.size() > 1 || closed) figures.push_back(current);
     current = {{current.points.back()}, false};
   };
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < n && current.points.size() < kMaxFigurePoints; ++i) {
     const std::uint8_t type = types[i] & ~1u;
     const bool close = (types[i] & 1u) != 0;
     if (type == 6) {
@@ -586,6 +589,7 @@ void DeviceContext::SetPixel(PointD p, Rgb colour) {
 
 void DeviceContext::BeginPath() {
   path_.clear();
+  pathPoints_ = 0;
   pathOpen_ = true;
   pathWidened_ = false;
   figureOpen_ = false;
@@ -600,6 +604,7 @@ void DeviceContext::CloseFigure() {
 
 void DeviceContext::AbortPath() {
   path_.clear();
+  pathPoints_ = 0;
   pathOpen_ = false;
   pathWidened_ = false;
 }

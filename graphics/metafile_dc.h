@@ -257,8 +257,15 @@ class DeviceContext {
   bool pathOpen_ = false;
   bool pathWidened_ = false;
   std::vector<Figure> path_;
+  std::size_t pathPoints_ = 0;
   bool figureOpen_ = false;  // the last figure of the path takes further lines
 };
+
+// The most points one figure, or one path, holds once its curves are
+// flattened. A curve becomes up to 256 points, so a record of curves could
+// otherwise ask for gigabytes; 2^21 points (32 MB) is more than any real
+// figure needs, and what goes beyond is left out.
+inline constexpr std::size_t kMaxFigurePoints = std::size_t{1} << 21;
 
 // The largest number of states SaveDC keeps. Each saved state can hold two
 // clipping masks of the surface's size, so an unbounded stack could hold

@@ -586,6 +586,16 @@ TEST(MetafileRobustness, HostileRecordsAreSkippedOrBounded) {
       {"text of a billion characters",
        [](EmfBuilder& b) { b.Rec(emr::ExtTextOutW, {0, 0, 0, 0, 1, 0, 0, 10, 10, 0x40000000, 76, 0, 0, 0, 0, 0, 0}); }},
       {"font of a billion units", [](EmfBuilder& b) { b.Font(3, -0x40000000, "DejaVu Sans").Text(0, 0, u"W"); }},
+      {"path of ten thousand large curves",
+       [](EmfBuilder& b) {
+         Bytes body(16, 0);
+         test::Put32(body, 30000);
+         for (int i = 0; i < 30000; ++i) {
+           test::Put16(body, static_cast<std::uint32_t>(i % 3 == 2 ? 50 : -30000));
+           test::Put16(body, static_cast<std::uint32_t>(i % 3 == 0 ? 30000 : 50));
+         }
+         b.Rec(emr::BeginPath, {}).Raw(88, body).Rec(emr::EndPath, {}).Rec(emr::StrokeAndFillPath, {0, 0, -1, -1});
+       }},
       {"a hundred thousand saved states",
        [](EmfBuilder& b) {
          for (int i = 0; i < 100000; ++i) b.Rec(emr::SaveDC, {});
