@@ -95,6 +95,7 @@ TEST(MetafileRender, SamplerToPng) {
   b.Rec(test::emr::IntersectClipRect, {205, 205, 256, 256});
   b.Xform(test::emr::SetWorldTransform, 0.866f, 0.5f, -0.5f, 0.866f, 228, 200);
   b.Brush(6, ColourRef(200, 0, 200)).Rect(0, 0, 30, 30);
+  b.StretchDib(4, 4, 22, 11, info, bits, 4, 2);
   b.Rec(test::emr::RestoreDC, {-1});
   // Text, plain and turned.
   b.Rec(test::emr::SetTextColor, {ColourRef(0, 0, 0)}).Font(7, -16, "DejaVu Sans");
