@@ -74,11 +74,16 @@ class WmfPlayer {
 
  private:
   // A new object takes the lowest free slot of the table; with none free
-  // it is not made.
+  // it is not made. The search starts at the lowest slot that may be free,
+  // so a long run of records never scans the whole table each time.
   Object* NewObject() {
-    for (Object& o : objects_)
-      if (o.kind == Object::Kind::Free) return &o;
+    for (; firstFree_ < objects_.size(); ++firstFree_)
+      if (objects_[firstFree_].kind == Object::Kind::Free) return &objects_[firstFree_];
     return nullptr;
+  }
+  void Free(std::size_t index) {
+    objects_[index] = Object{};
+    firstFree_ = std::min(firstFree_, index);
   }
 
   std::vector<PointD> PointArray(const RecordView& r, std::uint64_t at, std::uint64_t count) {
@@ -257,7 +262,7 @@ class WmfPlayer {
       }
       case kDeleteObject: {
         const std::uint16_t index = r.U16(6);
-        if (index < objects_.size()) objects_[index] = Object{};
+        if (index < objects_.size()) Free(index);
         break;
       }
       case kCreatePenIndirect: {
@@ -331,6 +336,7 @@ class WmfPlayer {
 
   DeviceContext& dc_;
   std::vector<Object> objects_;
+  std::size_t firstFree_ = 0;
   int charset_ = 1;
 };
 

@@ -616,6 +616,36 @@ TEST(MetafileRobustness, HostileRecordsAreSkippedOrBounded) {
   }
 }
 
+// The same for the 16-bit records of a placeable metafile.
+TEST(MetafileRobustness, HostilePlaceableRecords) {
+  const std::pair<const char*, std::function<void(WmfBuilder&)>> cases[] = {
+      {"polygon counting 65535 points", [](WmfBuilder& b) { b.Rec(meta::Polygon, {65535, 1, 2}); }},
+      {"poly-polygon counting 65535 polygons", [](WmfBuilder& b) { b.Rec(0x0538, {65535, 65535, 65535}); }},
+      {"text longer than its record", [](WmfBuilder& b) { b.Rec(meta::TextOut, {60000, 0x4141}); }},
+      {"extended text longer than its record", [](WmfBuilder& b) { b.Rec(0x0A32, {10, 10, 60000, 6, 0, 0, 5, 5}); }},
+      {"font record of two words", [](WmfBuilder& b) { b.Rec(meta::CreateFontIndirect, {-20, 0}).Rec(meta::SelectObject, {2}); }},
+      {"bitmap records without a bitmap header", [](WmfBuilder& b) {
+         b.Rec(meta::StretchDib, {0x20, 0xCC, 0, 1, 1, 0, 0, 10, 10, 0, 0, 7, 7}).Rec(0x0940, {0x20, 0xCC, 0, 0, 1, 1, 0, 0, 9});
+       }},
+      {"a hundred thousand objects into a table of 65535",
+       [](WmfBuilder& b) {
+         for (int i = 0; i < 100000; ++i) b.Brush(ColourRef(0, 255, 0));
+       }},
+      {"objects selected and deleted beyond the table",
+       [](WmfBuilder& b) { b.Rec(meta::SelectObject, {65535}).Rec(meta::DeleteObject, {65534}); }},
+      {"unknown functions", [](WmfBuilder& b) { b.Rec(0x7777, {1, 2, 3}).Rec(0xFFFF, {}); }},
+  };
+  for (const auto& [name, hostile] : cases) {
+    WmfBuilder b(0, 0, 100, 100, 100, 65535);
+    // Slots 0 and 1: the null pen and the blue brush drawn with at the end.
+    b.Rec(meta::CreatePenIndirect, {5, 0, 0, 0, 0}).Brush(ColourRef(0, 0, 255));
+    hostile(b);
+    b.Rec(meta::SelectObject, {0}).Rec(meta::SelectObject, {1}).Rec(meta::Rectangle, {100, 100, 90, 90});
+    const TSurface s = Draw(b.Build(), 101);
+    EXPECT_EQ(s.Pixel(95, 95), kBlue) << name;
+  }
+}
+
 // The work of one playback is bounded: with a small budget a long stream of
 // full-surface fills stops early, the earlier ones drawn.
 TEST(MetafileRobustness, WorkBudgetStopsPlayback) {
