@@ -131,6 +131,9 @@ RgbaImage DecodeUncompressed(const DibHeader& h, std::span<const std::uint8_t> b
     if (!need || *need > bits.size()) Invalid();
   }
   RgbaImage image = RgbaImage::Allocate(h.width, h.height);
+  // A picture without pixels has nothing to decode; its rows are not walked
+  // one by one (a width of 0 allows a height of 2^31 - 1).
+  if (image.pixels.empty()) return image;
   for (int row = 0; row < h.height; ++row) {
     const int y = h.topDown ? row : h.height - 1 - row;
     DecodeRow(h, bits.data() + static_cast<std::size_t>(row) * stride, image.Pixel(0, y), rgb32Alpha);
