@@ -43,9 +43,14 @@ State& StateOf(j_common_ptr cinfo) { return *static_cast<State*>(cinfo->client_d
 [[noreturn]] void OnErrorExit(j_common_ptr cinfo) { std::longjmp(StateOf(cinfo).jump, 1); }
 
 // Warnings are dropped, except that the data ended early: libjpeg would go on
-// with grey filler, while a truncated file is treated as not decodable.
+// with grey filler, while a truncated file is treated as not decodable. The
+// data ends early either at the end of the file or at a marker met inside
+// the compressed data (a file cut off and closed with an end marker); a few
+// bytes of such a file could otherwise make libjpeg fill a picture of the
+// largest size with grey.
 void OnMessage(j_common_ptr cinfo, int level) {
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) std::longjmp(StateOf(cinfo).jump, 1);
+  if (level < 0 && (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER))
+    std::longjmp(StateOf(cinfo).jump, 1);
 }
 
 void OnOutput(j_common_ptr) {}
