@@ -103,13 +103,15 @@ TEST(MetafileRender, SamplerToPng) {
   b.Font(8, -12, "DejaVu Serif", 300).Text(150, 250, u"turned");
 
   TMetafile picture;
-  picture.LoadFromBytes(b.Build());
+  const test::Bytes bytes = b.Build();
+  picture.LoadFromBytes(bytes);
   EXPECT_EQ(picture.Width(), 241);  // 6375 hundredths of a mm at 96 dpi
   TSurface surface(256, 256);
   picture.StretchDraw(surface);
   const std::filesystem::path out = std::filesystem::path(VELMORA_BINARY_DIR) / "metafile_renders";
   std::filesystem::create_directories(out);
   SavePngFile(surface, (out / "sampler.png").string());
+  test::WriteFile((out / "sampler.emf").string(), bytes);  // beside it, as a seed for fuzzing
 }
 
 // A placeable metafile with 16-bit records: window mapping, objects, an
@@ -150,12 +152,14 @@ TEST(MetafileRender, PlaceableSamplerToPng) {
       .Rec(meta::SelectObject, {3})
       .Raw(meta::TextOut, text(380, 540, {0xD6, 0xD0, 0xCE, 0xC4}));
   TMetafile picture;
-  picture.LoadFromBytes(b.Build());
+  const test::Bytes bytes = b.Build();
+  picture.LoadFromBytes(bytes);
   TSurface surface(256, 256);
   picture.StretchDraw(surface);
   const std::filesystem::path out = std::filesystem::path(VELMORA_BINARY_DIR) / "metafile_renders";
   std::filesystem::create_directories(out);
   SavePngFile(surface, (out / "sampler_placeable.png").string());
+  test::WriteFile((out / "sampler_placeable.wmf").string(), bytes);
 }
 
 }  // namespace
