@@ -423,6 +423,41 @@ TEST(MetafileBitmap, StretchDibitsLandsInItsRectangle) {
   EXPECT_EQ(InkBox(bad, kRed), (std::array<int, 4>{60, 60, 68, 68}));
 }
 
+// BitBlt copies a source device's pixels one to one (through the source's
+// transform); without a source it paints with the brush by the operation.
+TEST(MetafileBitmap, BitBltWithAndWithoutSource) {
+  auto blit = [](int x, int y, int w, int h, std::uint32_t rop, const Bytes& info, const Bytes& bits, int xSrc) {
+    Bytes body(16, 0);
+    for (int v : {x, y, w, h}) test::Put32(body, static_cast<std::uint32_t>(v));
+    test::Put32(body, rop);
+    for (int v : {xSrc, 0}) test::Put32(body, static_cast<std::uint32_t>(v));
+    for (float f : {1.f, 0.f, 0.f, 1.f, 0.f, 0.f}) test::Put32(body, test::FloatBits(f));
+    test::Put32(body, 0);
+    test::Put32(body, 0);
+    test::Put32(body, info.empty() ? 0 : 100);
+    test::Put32(body, static_cast<std::uint32_t>(info.size()));
+    test::Put32(body, info.empty() ? 0 : static_cast<std::uint32_t>(100 + info.size()));
+    test::Put32(body, static_cast<std::uint32_t>(bits.size()));
+    body.insert(body.end(), info.begin(), info.end());
+    body.insert(body.end(), bits.begin(), bits.end());
+    return body;
+  };
+  // Source: one row of red, green, blue; copied from its second pixel on.
+  const Bytes row = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0};
+  const TSurface copy = Draw(EmfBuilder().Raw(emr::BitBlt, blit(10, 10, 2, 1, 0x00CC0020, test::DibInfo(3, 1, 24), row, 1)).Build());
+  EXPECT_EQ(copy.Pixel(10, 10), kGreen);
+  EXPECT_EQ(copy.Pixel(11, 10), kBlue);
+  EXPECT_EQ(copy.Pixel(12, 10), kWhite);
+  // Pattern copy paints the brush; destination inversion turns white black.
+  const TSurface pattern = Draw(EmfBuilder()
+                                    .Brush(1, kRedRef)
+                                    .Raw(emr::BitBlt, blit(10, 10, 20, 20, 0x00F00021, {}, {}, 0))
+                                    .Raw(emr::BitBlt, blit(50, 50, 10, 10, 0x00550009, {}, {}, 0))
+                                    .Build());
+  EXPECT_EQ(InkBox(pattern, kRed), (std::array<int, 4>{10, 10, 29, 29}));
+  EXPECT_EQ(InkBox(pattern, kBlack), (std::array<int, 4>{50, 50, 59, 59}));
+}
+
 // An alpha-blended bitmap holds premultiplied colour: half-transparent
 // (128, 0, 0) over white gives (255, 127, 127); the constant alpha scales it.
 TEST(MetafileBitmap, AlphaBlendUsesPremultipliedAlpha) {
