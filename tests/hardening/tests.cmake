@@ -3,5 +3,6 @@
 velmora_test(test_hardening
   SOURCES hardening/hardening_support.cpp hardening/builders.cpp hardening/sweep_test.cpp
           hardening/limits_test.cpp hardening/regressions_test.cpp
-  LIBS velmora_test_support
+          hardening/write_faults_test.cpp
+  LIBS velmora_icons velmora_test_support
   LABELS core)
