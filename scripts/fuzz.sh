@@ -9,7 +9,8 @@
 # whole_path (default: all). Builds the targets first with clang in
 # $FUZZ_BUILD_DIR (default build-fuzz). Each target's corpus grows in
 # $FUZZ_BUILD_DIR/corpus/<target> from run to run; it is seeded from the
-# sample files in tests/data and the files in tests/data/regressions.
+# sample files in tests/data and the files in tests/data/regressions/<target>
+# (not those of its open/ subfolder: faults not mended yet).
 # Findings are written to $FUZZ_BUILD_DIR/artifacts/<target>/ and each run's
 # output to $FUZZ_BUILD_DIR/logs/<target>.log. Reproduce a finding with
 #   $FUZZ_BUILD_DIR/fuzz/fuzz_<target> FILE
@@ -59,7 +60,7 @@ seed_files() {
     wic) find tests/data/tiff -name '*.tif' -o -name '*.tiff' ;;
   esac
   if [ -d "tests/data/regressions/$1" ]; then
-    find "tests/data/regressions/$1" -type f ! -name '*.md'
+    find "tests/data/regressions/$1" -maxdepth 1 -type f ! -name '*.md'
   fi
 }
 
@@ -82,7 +83,7 @@ make_seeds() {
       done < <(seed_files "$kind")
     done
     if [ -d tests/data/regressions/whole_path ]; then
-      find tests/data/regressions/whole_path -type f ! -name '*.md' -exec cp {} "$dir/" \;
+      find tests/data/regressions/whole_path -maxdepth 1 -type f ! -name '*.md' -exec cp {} "$dir/" \;
     fi
   else
     local f i=0

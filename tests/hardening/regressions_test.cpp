@@ -1,6 +1,7 @@
 // Files that once crashed, hung or exhausted memory (tests/data/regressions,
-// one folder per fuzz target): each must load or fail with a described kind,
-// and what loads must draw soundly. The whole_path folder holds inputs of the
+// one folder per fuzz target, with the reproducers of faults not yet mended
+// in its open/ subfolder): each must load or fail with a described kind, and
+// what loads must draw soundly. The whole_path folder holds inputs of the
 // whole-path fuzz target, whose first byte picks the picture kind.
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ TEST(Regressions, EveryFileLoadsOrFailsAsDescribed) {
     const std::string name = folder.path().filename().string();
     const std::optional<PictureKind> kind = hardening::KindOfFolder(name);
     ASSERT_TRUE(kind || name == "whole_path") << "unknown folder " << name;
-    for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+    for (const auto& file : std::filesystem::recursive_directory_iterator(folder.path())) {
       if (!file.is_regular_file()) continue;
       const test::Bytes bytes = test::ReadFile(file.path().string());
       ++files;
