@@ -15,7 +15,13 @@ namespace {
 std::optional<RgbaImage> Decode(const DibHeader& header, std::span<const std::uint8_t> bits, bool keepAlpha,
                                 raster::WorkBudget& budget) {
   const std::uint64_t pixels = static_cast<std::uint64_t>(header.width) * static_cast<std::uint64_t>(header.height);
-  if (pixels == 0 || pixels > kMaxRecordBitmapPixels || !budget.Spend(pixels)) return std::nullopt;
+  if (pixels == 0 || pixels > kMaxRecordBitmapPixels) return std::nullopt;
+  // A run-length stream gives at most 255 pixels per 2 bytes; one that
+  // claims far more pixels than its bytes can code would only skip, and is
+  // left out rather than decoded into a large empty picture.
+  const bool runLength = header.compression == kBiRle8 || header.compression == kBiRle4;
+  if (runLength && pixels > kRunLengthBasePixels + kRunLengthPixelsPerByte * bits.size()) return std::nullopt;
+  if (!budget.Spend(pixels)) return std::nullopt;
   try {
     return DecodeDibBits(header, bits, keepAlpha ? Rgb32Alpha::Stored : Rgb32Alpha::Ignored);
   } catch (const EInvalidGraphic&) {

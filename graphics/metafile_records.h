@@ -64,6 +64,12 @@ inline constexpr std::uint64_t kMaxRecordPoints = std::uint64_t{1} << 21;
 // one decoded record image at 256 MiB. Larger bitmaps are not drawn.
 inline constexpr std::uint64_t kMaxRecordBitmapPixels = std::uint64_t{1} << 26;
 
+// A run-length bitmap in a record may have at most 128 pixels per byte of
+// its stream (what runs alone can reach), plus 65,536 for small pictures
+// with skipped parts.
+inline constexpr std::uint64_t kRunLengthPixelsPerByte = 128;
+inline constexpr std::uint64_t kRunLengthBasePixels = 65536;
+
 // Decodes a record's bitmap: info is the bitmap header with its masks and
 // colour table, bits the pixel array. keepAlpha reads the fourth byte of
 // 32-bit pixels as alpha (for alpha-blended records). Nothing when the

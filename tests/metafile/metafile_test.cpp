@@ -411,6 +411,17 @@ TEST(MetafileBitmap, StretchDibitsLandsInItsRectangle) {
     EXPECT_EQ(InkBox(s, kBlue), (std::array<int, 4>{10, 30, 29, 49})) << height;
     EXPECT_EQ(InkBox(s, kBlack), (std::array<int, 4>{30, 30, 49, 49})) << height;
   }
+  // A run-length bitmap: a run of four pixels of entry 1, end of bitmap.
+  Bytes rle = test::DibInfo(4, 1, 8, {0, 0x00FF0000});
+  rle[16] = 1;
+  const TSurface runs = Draw(EmfBuilder().StretchDib(0, 0, 40, 10, rle, {4, 1, 0, 1}, 4, 1).Build());
+  EXPECT_EQ(InkBox(runs, kRed), (std::array<int, 4>{0, 0, 39, 9}));
+  // One claiming 8192 x 8192 pixels for the same 4 bytes would be nearly
+  // all skipped ground (shown in entry 0's colour, black): it is left out.
+  Bytes vast = test::DibInfo(8192, 8192, 8, {0, 0x00FF0000});
+  vast[16] = 1;
+  const TSurface left = Draw(EmfBuilder().StretchDib(0, 0, 40, 10, vast, {4, 1, 0, 1}, 8192, 8192).Build());
+  EXPECT_EQ(InkBox(left, kBlack)[0], -1);
   // A palette bitmap through its colour table, and one whose header the
   // decoder refuses: that one is left out and the rest still draws.
   const TSurface palette =
@@ -602,6 +613,8 @@ TEST(MetafileRobustness, HostileRecordsAreSkippedOrBounded) {
     return std::pair{type, body};
   };
   Bytes hugeDib = test::DibInfo(100000, 100000, 24);
+  Bytes hugeRle = test::DibInfo(8192, 8192, 8, {0x00FF0000});
+  hugeRle[16] = 1;  // run-length coded, 8 bits
   const std::pair<const char*, std::function<void(EmfBuilder&)>> cases[] = {
       {"polygon counting a billion points", [&](EmfBuilder& b) { auto [t, body] = huge(emr::Polygon); b.Raw(t, body); }},
       {"16-bit polyline counting a billion points", [&](EmfBuilder& b) { auto [t, body] = huge(emr::Polyline16); b.Raw(t, body); }},
@@ -618,6 +631,8 @@ TEST(MetafileRobustness, HostileRecordsAreSkippedOrBounded) {
       {"viewport extent at the limits",
        [](EmfBuilder& b) { b.Rec(emr::SetMapMode, {8}).Rec(emr::SetWindowExtEx, {1, 1}).Rec(emr::SetViewportExtEx, {INT_MAX, INT_MIN}).Rect(0, 0, 1, 1).Rec(emr::SetMapMode, {1}); }},
       {"bitmap of 10^10 pixels", [&](EmfBuilder& b) { b.StretchDib(0, 0, 100, 100, hugeDib, {1, 2, 3, 4}, 100000, 100000); }},
+      {"run-length bitmap of 67 million pixels in 4 bytes",
+       [&](EmfBuilder& b) { b.StretchDib(0, 0, 100, 100, hugeRle, {2, 0, 0, 1}, 8192, 8192); }},
       {"text of a billion characters",
        [](EmfBuilder& b) { b.Rec(emr::ExtTextOutW, {0, 0, 0, 0, 1, 0, 0, 10, 10, 0x40000000, 76, 0, 0, 0, 0, 0, 0}); }},
       {"font of a billion units", [](EmfBuilder& b) { b.Font(3, -0x40000000, "DejaVu Sans").Text(0, 0, u"W"); }},
