@@ -176,10 +176,18 @@ TEST(InstanceGuard, IsNotInheritedByProgramsTheHolderStarts) {
   ASSERT_GE(holder, 0);
   if (holder == 0) {
     if (AcquireInstanceGuard(dir.Path(), "Velmora") != GuardResult::Acquired) ::_exit(1);
+    // A close-on-exec pipe tells when the browser has really started: until
+    // its exec, the forked child still holds every descriptor.
+    int started[2];
+    if (::pipe2(started, O_CLOEXEC) != 0) ::_exit(1);
     const pid_t browser = ::fork();
     if (browser == 0) {
       ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
       ::_exit(127);
+    }
+    ::close(started[1]);
+    char c;
+    while (::read(started[0], &c, 1) > 0) {
     }
     (void)::write(ready[1], &browser, sizeof browser);
     ::_exit(0);
