@@ -1,4 +1,5 @@
 #include "graphics/dib.h"
+#include "graphics/byte_order.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,14 +13,6 @@ namespace velmora {
 namespace {
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic("Bitmap image is not valid"); }
-
-std::uint16_t U16(std::span<const std::uint8_t> d, std::size_t at) {
-  return static_cast<std::uint16_t>(d[at] | (d[at + 1] << 8));
-}
-std::uint32_t U32(std::span<const std::uint8_t> d, std::size_t at) {
-  return static_cast<std::uint32_t>(d[at]) | (static_cast<std::uint32_t>(d[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(d[at + 2]) << 16) | (static_cast<std::uint32_t>(d[at + 3]) << 24);
-}
 
 bool IsHeaderSize(std::uint32_t size) {
   // The header versions in use. The 16- and 64-byte OS/2 2.x headers are not
@@ -210,30 +203,30 @@ std::size_t DibRowBytes(int width, int bitCount) {
 DibHeader ReadDibHeader(std::span<const std::uint8_t> info) {
   DibHeader h;
   if (info.size() < 4) Invalid();
-  h.headerSize = U32(info, 0);
+  h.headerSize = ReadLe32(info, 0);
   if (!IsHeaderSize(h.headerSize) || info.size() < h.headerSize) Invalid();
 
   std::uint32_t colorsUsed = 0;
   if (h.headerSize == 12) {
-    h.width = U16(info, 4);
-    h.height = U16(info, 6);
-    if (U16(info, 8) != 1) Invalid();
-    h.bitCount = U16(info, 10);
+    h.width = ReadLe16(info, 4);
+    h.height = ReadLe16(info, 6);
+    if (ReadLe16(info, 8) != 1) Invalid();
+    h.bitCount = ReadLe16(info, 10);
     if (h.bitCount != 1 && h.bitCount != 2 && h.bitCount != 4 && h.bitCount != 8 && h.bitCount != 24) Invalid();
     h.entrySize = 3;
   } else {
-    const auto width = static_cast<std::int32_t>(U32(info, 4));
-    const auto height = static_cast<std::int32_t>(U32(info, 8));
+    const auto width = static_cast<std::int32_t>(ReadLe32(info, 4));
+    const auto height = static_cast<std::int32_t>(ReadLe32(info, 8));
     if (width < 0) Invalid();
     // -2^31 has no positive counterpart; refuse it before negating.
     if (height == std::numeric_limits<std::int32_t>::min()) Invalid();
     h.width = width;
     h.topDown = height < 0;
     h.height = h.topDown ? -height : height;
-    if (U16(info, 12) != 1) Invalid();
-    h.bitCount = U16(info, 14);
-    h.compression = U32(info, 16);
-    colorsUsed = U32(info, 32);
+    if (ReadLe16(info, 12) != 1) Invalid();
+    h.bitCount = ReadLe16(info, 14);
+    h.compression = ReadLe32(info, 16);
+    colorsUsed = ReadLe32(info, 32);
     switch (h.bitCount) {
       case 1: case 2: case 4: case 8: case 16: case 24: case 32: break;
       default: Invalid();
@@ -255,11 +248,11 @@ DibHeader ReadDibHeader(std::span<const std::uint8_t> info) {
     if (h.headerSize >= 52) {
       // The masks are part of the header; a 56-byte or later header also has
       // the alpha mask.
-      for (int i = 0; i < 3; ++i) h.masks[i] = U32(info, 40 + 4 * static_cast<std::size_t>(i));
-      if (h.headerSize >= 56) h.masks[3] = U32(info, 52);
+      for (int i = 0; i < 3; ++i) h.masks[i] = ReadLe32(info, 40 + 4 * static_cast<std::size_t>(i));
+      if (h.headerSize >= 56) h.masks[3] = ReadLe32(info, 52);
     } else {
       if (info.size() - h.headerSize < 4 * static_cast<std::size_t>(count)) Invalid();
-      for (int i = 0; i < count; ++i) h.masks[i] = U32(info, h.headerSize + 4 * static_cast<std::size_t>(i));
+      for (int i = 0; i < count; ++i) h.masks[i] = ReadLe32(info, h.headerSize + 4 * static_cast<std::size_t>(i));
       h.tableOffset += 4 * static_cast<std::size_t>(count);
     }
     CheckMasks(h.masks, h.bitCount);

@@ -1,4 +1,5 @@
 #include "graphics/icns_writer.h"
+#include "graphics/byte_order.h"
 
 #include <stdexcept>
 
@@ -7,13 +8,6 @@
 namespace velmora {
 
 namespace {
-
-void PutBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 24));
-  out.push_back(static_cast<std::uint8_t>(v >> 16));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
 
 void PutType(std::vector<std::uint8_t>& out, std::string_view type) {
   for (const char c : type) out.push_back(static_cast<std::uint8_t>(c));
@@ -35,16 +29,16 @@ std::vector<std::uint8_t> EncodeIcns(std::span<const IcnsElement> elements) {
   std::vector<std::uint8_t> out;
   out.reserve(total);
   PutType(out, "icns");
-  PutBe32(out, static_cast<std::uint32_t>(total));
+  AppendBe32(out, static_cast<std::uint32_t>(total));
   PutType(out, "TOC ");
-  PutBe32(out, static_cast<std::uint32_t>(kHeader + 8 * elements.size()));
+  AppendBe32(out, static_cast<std::uint32_t>(kHeader + 8 * elements.size()));
   for (const IcnsElement& e : elements) {
     PutType(out, e.type);
-    PutBe32(out, static_cast<std::uint32_t>(kHeader + e.data.size()));
+    AppendBe32(out, static_cast<std::uint32_t>(kHeader + e.data.size()));
   }
   for (const IcnsElement& e : elements) {
     PutType(out, e.type);
-    PutBe32(out, static_cast<std::uint32_t>(kHeader + e.data.size()));
+    AppendBe32(out, static_cast<std::uint32_t>(kHeader + e.data.size()));
     out.insert(out.end(), e.data.begin(), e.data.end());
   }
   return out;

@@ -1,4 +1,5 @@
 #include "graphics/ico_writer.h"
+#include "graphics/byte_order.h"
 
 #include <stdexcept>
 
@@ -6,20 +7,6 @@
 #include "graphics/png_rgba_writer.h"
 
 namespace velmora {
-
-namespace {
-
-void PutLe16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void PutLe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  PutLe16(out, v & 0xFFFF);
-  PutLe16(out, v >> 16);
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> EncodeIcoBitmap(const RgbaImage& image) {
   const auto w = static_cast<std::uint32_t>(image.width);
@@ -29,17 +16,17 @@ std::vector<std::uint8_t> EncodeIcoBitmap(const RgbaImage& image) {
   const std::uint32_t maskBytes = maskStride * h;
   std::vector<std::uint8_t> out;
   out.reserve(40 + colourBytes + maskBytes);
-  PutLe32(out, 40);      // info header size
-  PutLe32(out, w);       // width
-  PutLe32(out, 2 * h);   // height of colour rows and mask together
-  PutLe16(out, 1);       // planes
-  PutLe16(out, 32);      // bits per pixel
-  PutLe32(out, 0);       // no compression
-  PutLe32(out, colourBytes + maskBytes);
-  PutLe32(out, 0);       // horizontal resolution: unused in icons
-  PutLe32(out, 0);       // vertical resolution
-  PutLe32(out, 0);       // palette entries
-  PutLe32(out, 0);       // important colours
+  AppendLe32(out, 40);      // info header size
+  AppendLe32(out, w);       // width
+  AppendLe32(out, 2 * h);   // height of colour rows and mask together
+  AppendLe16(out, 1);       // planes
+  AppendLe16(out, 32);      // bits per pixel
+  AppendLe32(out, 0);       // no compression
+  AppendLe32(out, colourBytes + maskBytes);
+  AppendLe32(out, 0);       // horizontal resolution: unused in icons
+  AppendLe32(out, 0);       // vertical resolution
+  AppendLe32(out, 0);       // palette entries
+  AppendLe32(out, 0);       // important colours
   for (int y = image.height - 1; y >= 0; --y) {
     const std::uint8_t* p = image.Pixel(0, y);
     for (int x = 0; x < image.width; ++x, p += 4) {
@@ -72,9 +59,9 @@ std::vector<std::uint8_t> EncodeIco(std::span<const RgbaImage> images) {
                                                                                  : EncodeIcoBitmap(image));
 
   std::vector<std::uint8_t> out;
-  PutLe16(out, 0);  // reserved
-  PutLe16(out, 1);  // icon (2 would be a cursor)
-  PutLe16(out, static_cast<std::uint32_t>(images.size()));
+  AppendLe16(out, 0);  // reserved
+  AppendLe16(out, 1);  // icon (2 would be a cursor)
+  AppendLe16(out, static_cast<std::uint32_t>(images.size()));
   // Offsets and lengths are 32-bit fields; 65,535 images of 256 x 256 as
   // bitmaps would pass 4 GiB, so the running offset is checked.
   std::uint64_t offset = 6 + 16 * static_cast<std::uint64_t>(images.size());
@@ -84,10 +71,10 @@ std::vector<std::uint8_t> EncodeIco(std::span<const RgbaImage> images) {
     out.push_back(static_cast<std::uint8_t>(image.height == 256 ? 0 : image.height));
     out.push_back(0);  // no palette
     out.push_back(0);  // reserved
-    PutLe16(out, 1);   // planes
-    PutLe16(out, 32);  // bits per pixel
-    PutLe32(out, static_cast<std::uint32_t>(bodies[i].size()));
-    PutLe32(out, static_cast<std::uint32_t>(offset));
+    AppendLe16(out, 1);   // planes
+    AppendLe16(out, 32);  // bits per pixel
+    AppendLe32(out, static_cast<std::uint32_t>(bodies[i].size()));
+    AppendLe32(out, static_cast<std::uint32_t>(offset));
     const auto next = CheckedAdd(offset, bodies[i].size());
     if (!next || *next > UINT32_MAX) throw std::invalid_argument("an icon file is limited to 4 GiB");
     offset = *next;

@@ -1,4 +1,5 @@
 #include "graphics/icon.h"
+#include "graphics/byte_order.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,18 +27,6 @@ constexpr std::uint8_t kPngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
 [[noreturn]] void Invalid() { throw EInvalidGraphic("Icon image is not valid"); }
 
-std::uint16_t U16(std::span<const std::uint8_t> d, std::size_t at) {
-  return static_cast<std::uint16_t>(d[at] | (d[at + 1] << 8));
-}
-std::uint32_t U32(std::span<const std::uint8_t> d, std::size_t at) {
-  return static_cast<std::uint32_t>(d[at]) | (static_cast<std::uint32_t>(d[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(d[at + 2]) << 16) | (static_cast<std::uint32_t>(d[at + 3]) << 24);
-}
-std::uint32_t U32BigEndian(std::span<const std::uint8_t> d, std::size_t at) {
-  return (static_cast<std::uint32_t>(d[at]) << 24) | (static_cast<std::uint32_t>(d[at + 1]) << 16) |
-         (static_cast<std::uint32_t>(d[at + 2]) << 8) | static_cast<std::uint32_t>(d[at + 3]);
-}
-
 bool IsPng(std::span<const std::uint8_t> entry) {
   return entry.size() >= sizeof kPngSignature && std::equal(std::begin(kPngSignature), std::end(kPngSignature), entry.begin());
 }
@@ -57,8 +46,8 @@ Candidate Inspect(std::span<const std::uint8_t> entry) {
     // colour type.
     if (entry.size() < 8 + 8 + 10) Invalid();
     if (!std::equal(entry.begin() + 12, entry.begin() + 16, "IHDR")) Invalid();
-    c.width = U32BigEndian(entry, 16);
-    c.height = U32BigEndian(entry, 20);
+    c.width = ReadBe32(entry, 16);
+    c.height = ReadBe32(entry, 20);
     const int depth = entry[24], colorType = entry[25];
     const int channels = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
     c.bitsPerPixel = depth * channels;
@@ -173,8 +162,8 @@ void TIcon::LoadFromBytes(std::span<const std::uint8_t> data) {
   image_ = RgbaImage{};
   invert_.clear();
   if (data.size() < kHeaderSize) throw EReadError();
-  if (U16(data, 2) > 1) Invalid();
-  const std::size_t count = U16(data, 4);
+  if (ReadLe16(data, 2) > 1) Invalid();
+  const std::size_t count = ReadLe16(data, 4);
   if (count == 0) Invalid();
   if ((data.size() - kHeaderSize) / kEntrySize < count) Invalid();
 
@@ -182,7 +171,7 @@ void TIcon::LoadFromBytes(std::span<const std::uint8_t> data) {
     std::optional<Candidate> chosen;
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t at = kHeaderSize + i * kEntrySize;
-      const std::uint64_t size = U32(data, at + 8), offset = U32(data, at + 12);
+      const std::uint64_t size = ReadLe32(data, at + 8), offset = ReadLe32(data, at + 12);
       const auto end = CheckedAdd(offset, size);
       if (size == 0 || !end || *end > data.size()) Invalid();
       const Candidate c = Inspect(data.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(size)));

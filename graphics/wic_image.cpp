@@ -1,6 +1,7 @@
 // Format recognition of TWICImage and the formats it reads through the
 // program's own readers (PNG, BMP, ICO). TIFF, JPEG and GIF have a file each.
 #include "graphics/wic_image.h"
+#include "graphics/byte_order.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,14 +45,6 @@ bool StartsWith(Bytes data, std::initializer_list<std::uint8_t> magic) {
   return data.size() >= magic.size() && std::equal(magic.begin(), magic.end(), data.begin());
 }
 
-std::uint16_t Le16(Bytes data, std::size_t at) {
-  return static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8));
-}
-std::uint32_t Le32(Bytes data, std::size_t at) {
-  return static_cast<std::uint32_t>(data[at]) | (static_cast<std::uint32_t>(data[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(data[at + 2]) << 16) | (static_cast<std::uint32_t>(data[at + 3]) << 24);
-}
-
 // The format by the signature at the start of the content.
 Format Recognise(Bytes data) {
   if (StartsWith(data, {'I', 'I', 42, 0}) || StartsWith(data, {'M', 'M', 0, 42}) ||
@@ -63,7 +56,7 @@ Format Recognise(Bytes data) {
     return Format::Gif;
   if (StartsWith(data, {'B', 'M'})) return Format::Bmp;
   // An icon file (type 1) with at least one entry.
-  if (StartsWith(data, {0, 0, 1, 0}) && data.size() >= 6 && Le16(data, 4) > 0) return Format::Ico;
+  if (StartsWith(data, {0, 0, 1, 0}) && data.size() >= 6 && ReadLe16(data, 4) > 0) return Format::Ico;
   return Format::Unknown;
 }
 
@@ -108,12 +101,12 @@ RgbaImage FromPng(Bytes data) {
 bool BitmapDeclaresAlpha(Bytes data) {
   constexpr std::uint32_t kBitFields = 3, kAlphaBitFields = 6;
   if (data.size() < 70) return false;
-  const std::uint32_t headerSize = Le32(data, 14);
-  const std::uint16_t bitCount = Le16(data, 28);
-  const std::uint32_t compression = Le32(data, 30);
+  const std::uint32_t headerSize = ReadLe32(data, 14);
+  const std::uint16_t bitCount = ReadLe16(data, 28);
+  const std::uint32_t compression = ReadLe32(data, 30);
   if (bitCount != 16 && bitCount != 32) return false;
   const bool masks = compression == kAlphaBitFields || (compression == kBitFields && headerSize >= 56);
-  return masks && Le32(data, 66) != 0;
+  return masks && ReadLe32(data, 66) != 0;
 }
 
 RgbaImage FromBitmap(Bytes data) {
@@ -131,8 +124,8 @@ RgbaImage FromBitmap(Bytes data) {
 RgbaImage FromIcon(Bytes data) {
   constexpr std::size_t kHeader = 6, kEntry = 16;
   if (data.size() < kHeader + kEntry) wic::FailInvalidStream();
-  const std::uint32_t size = Le32(data, kHeader + 8);
-  const std::uint32_t offset = Le32(data, kHeader + 12);
+  const std::uint32_t size = ReadLe32(data, kHeader + 8);
+  const std::uint32_t offset = ReadLe32(data, kHeader + 12);
   if (offset > data.size() || size > data.size() - offset || size == 0) wic::FailInvalidStream();
 
   std::vector<std::uint8_t> single(kHeader + kEntry + size);
