@@ -916,7 +916,7 @@ void DeviceContext::TextOut(const TextCall& call) {
   const LogFont& lf = state_.font;
   raster::FontRequest request;
   request.family = lf.face;
-  request.weight = lf.weight > 0 ? lf.weight : 400;
+  request.weight = lf.weight > 0 ? std::min(lf.weight, 1000) : 400;
   request.italic = lf.italic;
   request.charset = lf.charset;
   request.antialias = lf.quality != 3;  // 3: non-antialiased quality

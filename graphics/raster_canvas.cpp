@@ -13,9 +13,10 @@ constexpr std::uint8_t kHatch[6][8] = {
     {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0xFF}, {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},
 };
 
-int Mod(int v, int m) {
-  const int r = v % m;
-  return r < 0 ? r + m : r;
+// The position of v - origin within a period of m, for any two ints.
+int Mod(int v, int origin, int m) {
+  const std::int64_t r = (std::int64_t{v} - origin) % m;
+  return static_cast<int>(r < 0 ? r + m : r);
 }
 
 }  // namespace
@@ -58,8 +59,8 @@ bool Paint::ColourAt(int x, int y, Rgb& out) const {
       out = colour;
       return true;
     case Kind::Hatch: {
-      const std::uint8_t row = kHatch[hatch < 0 || hatch > 5 ? 0 : hatch][Mod(y - originY, 8)];
-      if ((row >> (7 - Mod(x - originX, 8))) & 1) {
+      const std::uint8_t row = kHatch[hatch < 0 || hatch > 5 ? 0 : hatch][Mod(y, originY, 8)];
+      if ((row >> (7 - Mod(x, originX, 8))) & 1) {
         out = colour;
         return true;
       }
@@ -69,7 +70,7 @@ bool Paint::ColourAt(int x, int y, Rgb& out) const {
     }
     case Kind::Pattern: {
       if (!pattern || pattern->width <= 0 || pattern->height <= 0) return false;
-      const std::uint8_t* p = pattern->Pixel(Mod(x - originX, pattern->width), Mod(y - originY, pattern->height));
+      const std::uint8_t* p = pattern->Pixel(Mod(x, originX, pattern->width), Mod(y, originY, pattern->height));
       if (monochrome) {
         out = (p[0] * 3 + p[1] * 6 + p[2]) < 1280 ? colour : background;
       } else {

@@ -243,7 +243,7 @@ class FreeTypeEngine final : public FontEngine {
   // The primary face, or another one that has the character.
   Face* FaceFor(const FontRequest& font, Face* primary, char32_t ch) {
     if (FT_Get_Char_Index(primary->face, ch) != 0) return primary;
-    const auto key = std::make_pair(ch, font.weight * 2 + (font.italic ? 1 : 0));
+    const auto key = std::make_pair(ch, std::clamp(font.weight, 0, 1000) * 2 + (font.italic ? 1 : 0));
     if (auto it = fallback_.find(key); it != fallback_.end()) return it->second ? it->second : primary;
     Face* face = nullptr;
     FcPattern* p = BasePattern(font);

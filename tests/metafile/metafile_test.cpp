@@ -636,6 +636,9 @@ TEST(MetafileRobustness, HostileRecordsAreSkippedOrBounded) {
       {"text of a billion characters",
        [](EmfBuilder& b) { b.Rec(emr::ExtTextOutW, {0, 0, 0, 0, 1, 0, 0, 10, 10, 0x40000000, 76, 0, 0, 0, 0, 0, 0}); }},
       {"font of a billion units", [](EmfBuilder& b) { b.Font(3, -0x40000000, "DejaVu Sans").Text(0, 0, u"W"); }},
+      {"font of weight two billion", [](EmfBuilder& b) { b.Font(3, -10, "DejaVu Sans", 0, INT_MAX).Text(0, 0, u"W\u4E2D"); }},
+      {"hatch brush with its origin at the limits",
+       [](EmfBuilder& b) { b.Rec(13, {INT_MIN, INT_MAX}).Brush(4, 0, 2, 5).Rect(0, 0, 50, 50).Rec(13, {0, 0}); }},
       {"path of ten thousand large curves",
        [](EmfBuilder& b) {
          Bytes body(16, 0);
