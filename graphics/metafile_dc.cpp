@@ -828,6 +828,10 @@ void DeviceContext::DrawImage(const ImageCall& call) {
 
   const RgbaImage* image = call.image;
   if (image && (image->width <= 0 || image->height <= 0)) return;
+  // Source rectangles come through a transform read from the file.
+  if (!std::isfinite(call.srcX) || !std::isfinite(call.srcY) || !std::isfinite(call.srcWidth) ||
+      !std::isfinite(call.srcHeight))
+    return;
   const int index = static_cast<int>((call.rop >> 16) & 0xFF);
   const bool needsPattern = ((index >> 4) ^ index) & 0x0F;
   const raster::Paint paint = PaintFor(state_.brush);
@@ -853,6 +857,7 @@ void DeviceContext::DrawImage(const ImageCall& call) {
           const double va = (y - p0.y) / ey.y, vb = (y + 1 - p0.y) / ey.y;
           const double sxa = call.srcX + std::min(ua, ub) * call.srcWidth, sxb = call.srcX + std::max(ua, ub) * call.srcWidth;
           const double sya = call.srcY + std::min(va, vb) * call.srcHeight, syb = call.srcY + std::max(va, vb) * call.srcHeight;
+          if (!std::isfinite(sxa) || !std::isfinite(sxb) || !std::isfinite(sya) || !std::isfinite(syb)) continue;
           const int ca = static_cast<int>(std::clamp(std::floor(std::min(sxa, sxb)), 0.0, image->width - 1.0));
           const int cb = static_cast<int>(std::clamp(std::ceil(std::max(sxa, sxb)), ca + 1.0, 1.0 * image->width));
           const int ra = static_cast<int>(std::clamp(std::floor(std::min(sya, syb)), 0.0, image->height - 1.0));

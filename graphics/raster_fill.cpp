@@ -79,7 +79,12 @@ void FillContours(std::span<const Contour> contours, FillRule rule, PixelBox box
       const int yFirst = CeilClamped(p.y, box.y0, box.y1);
       const int yLast = CeilClamped(q.y, box.y0, box.y1) - 1;
       if (yFirst > yLast) continue;
-      edges.push_back({p.x, p.y, (q.x - p.x) / (q.y - p.y), yFirst, yLast, dir});
+      // A slope too steep for a double (points far apart across, a hair
+      // apart down) is taken as vertical, so that every crossing is a
+      // number the sort can order.
+      double slope = (q.x - p.x) / (q.y - p.y);
+      if (!std::isfinite(slope)) slope = 0;
+      edges.push_back({p.x, p.y, slope, yFirst, yLast, dir});
     }
   }
   if (edges.empty() || !budget.Spend(SortCost(edges.size()))) return;

@@ -436,22 +436,29 @@ TEST(MetafileBitmap, StretchDibitsLandsInItsRectangle) {
 
 // BitBlt copies a source device's pixels one to one (through the source's
 // transform); without a source it paints with the brush by the operation.
+// The body of a BitBlt record: destination, operation, source origin and
+// the source's transform (scale m11, m22), then the bitmap if any.
+Bytes BitBltBody(int x, int y, int w, int h, std::uint32_t rop, const Bytes& info, const Bytes& bits, int xSrc,
+                 float scale = 1) {
+  Bytes body(16, 0);
+  for (int v : {x, y, w, h}) test::Put32(body, static_cast<std::uint32_t>(v));
+  test::Put32(body, rop);
+  for (int v : {xSrc, 0}) test::Put32(body, static_cast<std::uint32_t>(v));
+  for (float f : {scale, 0.f, 0.f, scale, 0.f, 0.f}) test::Put32(body, test::FloatBits(f));
+  test::Put32(body, 0);
+  test::Put32(body, 0);
+  test::Put32(body, info.empty() ? 0 : 100);
+  test::Put32(body, static_cast<std::uint32_t>(info.size()));
+  test::Put32(body, info.empty() ? 0 : static_cast<std::uint32_t>(100 + info.size()));
+  test::Put32(body, static_cast<std::uint32_t>(bits.size()));
+  body.insert(body.end(), info.begin(), info.end());
+  body.insert(body.end(), bits.begin(), bits.end());
+  return body;
+}
+
 TEST(MetafileBitmap, BitBltWithAndWithoutSource) {
-  auto blit = [](int x, int y, int w, int h, std::uint32_t rop, const Bytes& info, const Bytes& bits, int xSrc) {
-    Bytes body(16, 0);
-    for (int v : {x, y, w, h}) test::Put32(body, static_cast<std::uint32_t>(v));
-    test::Put32(body, rop);
-    for (int v : {xSrc, 0}) test::Put32(body, static_cast<std::uint32_t>(v));
-    for (float f : {1.f, 0.f, 0.f, 1.f, 0.f, 0.f}) test::Put32(body, test::FloatBits(f));
-    test::Put32(body, 0);
-    test::Put32(body, 0);
-    test::Put32(body, info.empty() ? 0 : 100);
-    test::Put32(body, static_cast<std::uint32_t>(info.size()));
-    test::Put32(body, info.empty() ? 0 : static_cast<std::uint32_t>(100 + info.size()));
-    test::Put32(body, static_cast<std::uint32_t>(bits.size()));
-    body.insert(body.end(), info.begin(), info.end());
-    body.insert(body.end(), bits.begin(), bits.end());
-    return body;
+  const auto blit = [](int x, int y, int w, int h, std::uint32_t rop, const Bytes& info, const Bytes& bits, int xSrc) {
+    return BitBltBody(x, y, w, h, rop, info, bits, xSrc);
   };
   // Source: one row of red, green, blue; copied from its second pixel on.
   const Bytes row = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0};
@@ -633,6 +640,10 @@ TEST(MetafileRobustness, HostileRecordsAreSkippedOrBounded) {
       {"bitmap of 10^10 pixels", [&](EmfBuilder& b) { b.StretchDib(0, 0, 100, 100, hugeDib, {1, 2, 3, 4}, 100000, 100000); }},
       {"run-length bitmap of 67 million pixels in 4 bytes",
        [&](EmfBuilder& b) { b.StretchDib(0, 0, 100, 100, hugeRle, {2, 0, 0, 1}, 8192, 8192); }},
+      {"source transform of infinity, halftone",
+       [](EmfBuilder& b) {
+         b.Rec(21, {4}).Raw(emr::BitBlt, BitBltBody(0, 0, 1, 1, 0x00CC0020, test::DibInfo(2, 1, 24), Bytes(8, 9), 0, INFINITY));
+       }},
       {"text of a billion characters",
        [](EmfBuilder& b) { b.Rec(emr::ExtTextOutW, {0, 0, 0, 0, 1, 0, 0, 10, 10, 0x40000000, 76, 0, 0, 0, 0, 0, 0}); }},
       {"font of a billion units", [](EmfBuilder& b) { b.Font(3, -0x40000000, "DejaVu Sans").Text(0, 0, u"W"); }},
