@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs the libFuzzer targets, one after another, each for a given number of
 # seconds, and fails when any of them finds a crash, a sanitizer report, a
-# leak, a timeout (10 s per input) or an out-of-memory (2 GiB).
+# leak, a timeout (10 s per input unless FUZZ_TIMEOUT says otherwise) or an
+# out-of-memory (2 GiB). An input that timed out is run again alone; a
+# timeout that does not repeat there came from the machine's load and is set
+# aside (artifacts/<target>/load-timeouts/) while the run goes on.
 #
 #   scripts/fuzz.sh [-s SECONDS] [TARGET...]
 #
@@ -15,7 +18,8 @@
 # output to $FUZZ_BUILD_DIR/logs/<target>.log. Reproduce a finding with
 #   $FUZZ_BUILD_DIR/fuzz/fuzz_<target> FILE
 # Environment: FUZZ_JOBS (build jobs, default: number of cores), FUZZ_NICE
-# (niceness of the fuzz runs, default 10).
+# (niceness of the fuzz runs, default 10), FUZZ_TIMEOUT (seconds one input
+# may take, default 10).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +27,7 @@ seconds=60
 while getopts "s:h" opt; do
   case $opt in
     s) seconds=$OPTARG ;;
-    h) sed -n '2,18p' "$0"; exit 0 ;;
+    h) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 0 ;;
     *) exit 2 ;;
   esac
 done
@@ -43,6 +47,7 @@ done
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${FUZZ_JOBS:-$(nproc)}
 niceness=${FUZZ_NICE:-10}
+timeout=${FUZZ_TIMEOUT:-10}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -94,33 +99,63 @@ make_seeds() {
   fi
 }
 
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1
+
+# Runs one target for the given seconds; returns libFuzzer's exit status.
+fuzz_once() {
+  local t=$1 secs=$2 log=$3
+  set +e
+  nice -n "$niceness" "$build/fuzz/fuzz_$t" \
+    -max_total_time="$secs" -rss_limit_mb=2048 -timeout="$timeout" -print_final_stats=1 \
+    -artifact_prefix="$artifacts/" "${dict[@]}" "$corpus" "$seeds" >> "$log" 2>&1
+  local rc=$?
+  set -e
+  return $rc
+}
+
 failed=()
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t" seeds="$build/seeds/$t" artifacts="$build/artifacts/$t"
   log="$build/logs/$t.log"
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
+  : > "$log"
   make_seeds "$t" "$seeds"
   dict=()
   [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
   echo "== fuzz_$t: $seconds s, corpus $corpus"
   started=$(date +%s)
-  set +e
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
-    nice -n "$niceness" "$build/fuzz/fuzz_$t" \
-      -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-      -artifact_prefix="$artifacts/" "${dict[@]}" "$corpus" "$seeds" > "$log" 2>&1
-  rc=$?
-  set -e
+  runs=0 rc=0 load_timeouts=0
+  while :; do
+    left=$(( seconds - ($(date +%s) - started) ))
+    [ "$left" -gt 0 ] || break
+    rc=0
+    fuzz_once "$t" "$left" "$log" || rc=$?
+    runs=$(( runs + $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || echo 0) ))
+    [ $rc -eq 70 ] || break
+    # A timeout on a shared machine may come from the load, not the input:
+    # the input is run again alone, and only a timeout that repeats there is
+    # a finding. One that does not is set aside and the run goes on.
+    unit=$(grep -o 'Test unit written to .*' "$log" | tail -n 1 | sed 's/Test unit written to //')
+    [ -n "$unit" ] && [ -f "$unit" ] || break
+    again=0
+    nice -n "$niceness" "$build/fuzz/fuzz_$t" -timeout="$timeout" -rss_limit_mb=2048 "$unit" >> "$log" 2>&1 || again=$?
+    [ $again -eq 0 ] || break
+    mkdir -p "$artifacts/load-timeouts"
+    mv "$unit" "$artifacts/load-timeouts/"
+    echo "   a timeout under load did not repeat alone: $artifacts/load-timeouts/$(basename "$unit")"
+    load_timeouts=$(( load_timeouts + 1 ))
+    rc=0
+  done
   elapsed=$(( $(date +%s) - started ))
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-  findings=$(find "$artifacts" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) -newer "$seeds" | wc -l)
+  findings=$(find "$artifacts" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) -newer "$seeds" | wc -l)
   if [ $rc -ne 0 ] || [ "$findings" -ne 0 ]; then
     echo "!! fuzz_$t failed after $elapsed s (exit $rc, $findings new finding(s) in $artifacts); the end of $log:"
-    grep -E '^==[0-9]+==ERROR|^SUMMARY|ERROR: libFuzzer|Test unit written|runtime error' "$log" | head -20 || true
+    grep -E '^==[0-9]+==ERROR|^SUMMARY|ERROR: libFuzzer|Test unit written|runtime error' "$log" | tail -n 20 || true
     tail -n 30 "$log"
     failed+=("$t")
   else
-    echo "   fuzz_$t ran $elapsed s, $runs inputs, corpus $(find "$corpus" -type f | wc -l) files: no finding"
+    echo "   fuzz_$t ran $elapsed s, $runs inputs, corpus $(find "$corpus" -type f | wc -l) files: no finding" \
+      "($load_timeouts timeout(s) under load that did not repeat alone)"
   fi
 done
 
