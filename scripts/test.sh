@@ -14,3 +14,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L core
+
+# A short fuzz pass: every libFuzzer target for 15 s with clang's
+# AddressSanitizer + UndefinedBehaviorSanitizer (see the README for long runs).
+bash scripts/fuzz.sh -s 15
