@@ -13,9 +13,10 @@ namespace velmora {
 
 namespace {
 
-// A size is worth a thread of its own from this many pixels on: below it
-// starting the thread costs about what the overlap saves.
-constexpr long kAheadMinPixels = 96L * 96L;
+// A size is worth a thread of its own from this many pixels on (the Windows
+// and OS X presets' largest): below it the overlap saves a few milliseconds
+// at best, which a busy machine's scheduling easily takes back.
+constexpr long kAheadMinPixels = 256L * 256L;
 
 // The largest size, drawn before the run and encoded on a second thread.
 // Its surface and file wait until the run reaches it in order; when the run

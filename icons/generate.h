@@ -25,9 +25,10 @@ std::string IconFileName(std::string_view sourceFolder, int n);
 
 // How generation runs; the files, log lines and failures do not depend on it.
 struct GenerationOptions {
-  // 1: everything on the calling thread. 2 or more: the largest size is
-  // drawn first and encoded on a second thread while the other sizes are
-  // drawn, encoded and written in order. 0: ConfiguredThreads().
+  // 1: everything on the calling thread. 2 or more: the largest size, when
+  // it is at least 256 x 256, is drawn first and encoded on a second thread
+  // while the other sizes are drawn, encoded and written in order.
+  // 0: ConfiguredThreads().
   int threads = 0;
 };
 

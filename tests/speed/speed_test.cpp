@@ -74,7 +74,7 @@ void ExpectSameRuns(const RunResult& a, const RunResult& b, const std::string& w
 const std::vector<int> kSizeLists[] = {
     {OsxSizes.begin(), OsxSizes.end()},
     {IPhoneSizes.begin(), IPhoneSizes.end()},
-    {29, 130, 16, 97},
+    {29, 260, 16, 97},
 };
 
 TEST(SpeedIdentity, BenchLikePicturesGiveTheSameFilesOnOneAndTwoThreads) {
@@ -108,7 +108,7 @@ TEST(SpeedIdentity, BenchLikePicturesGiveTheSameFilesOnOneAndTwoThreads) {
 }
 
 TEST(SpeedIdentity, PngSuiteGivesTheSameFilesOnOneAndTwoThreads) {
-  const std::vector<int> sizes = {29, 128, 40};
+  const std::vector<int> sizes = {29, 256, 40};
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(test::DataPath("pngsuite"))) {
     const std::string name = entry.path().filename().string();
