@@ -36,14 +36,19 @@ class CopyDataService : public QObject {
   void AcceptPending();
   void ReadPeer(int fd);
 
-  // Connections of peers that are still sending; more are refused until one
-  // ends, so that stalled peers cannot use up the process's descriptors.
+  // Connections of peers that are still sending. At the limit the peer that
+  // has waited longest is dropped for the newcomer: stalled peers can then
+  // neither use up the process's descriptors nor lock out other senders.
   static constexpr std::size_t kMaxPendingConnections = 32;
+
+  // Drops the connection that arrived first among those not being handled.
+  void DropOldestWaiting();
 
   Handler handler_;
   platform::CopyDataServer server_;
   QSocketNotifier* listenNotifier_ = nullptr;
   std::map<int, std::unique_ptr<Peer>> connections_;
+  std::uint64_t arrivals_ = 0;
 };
 
 }  // namespace velmora::ui

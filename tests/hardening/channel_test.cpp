@@ -182,11 +182,10 @@ TEST_F(Channel, AnnouncedDataIsBoundedInSizeAndNumber) {
   EXPECT_TRUE(ServeUntil([&] { return service_.PendingConnections() == 0; }));
 }
 
-// Peers that stall in the middle of a request keep their places as long as
-// they stay connected; once the places are taken, every other sender is
-// turned away until one of them gives up. A sound channel would drop a
-// request that makes no progress for a while.
-TEST_F(Channel, DISABLED_StalledPeersCannotLockOutOtherSenders) {
+// Peers that stall in the middle of a request may take every place; a new
+// sender then takes the place of the one that has waited longest, so it is
+// still served.
+TEST_F(Channel, StalledPeersCannotLockOutOtherSenders) {
   std::vector<std::unique_ptr<RawPeer>> stalled;
   for (int i = 0; i < 40; ++i) {
     stalled.push_back(std::make_unique<RawPeer>(path_, std::vector<std::uint8_t>{1, 2, 3}));
