@@ -64,6 +64,8 @@ struct Hostile {
   const char* knownFault = nullptr;
 };
 
+void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
+
 constexpr const char* kPngFillsUndecodedPicture =
     "the PNG reader touches memory for the whole declared picture before it finds the data missing";
 constexpr const char* kTiffClearsWholeStrip =

@@ -19,6 +19,8 @@ struct SweepFile {
   PictureKind kind;
 };
 
+void PrintTo(const SweepFile& f, std::ostream* os) { *os << f.path; }
+
 // One file per reader path worth damaging: interlaced alpha and keyed
 // palette PNG, RLE and bit-field bitmaps, bitmap and PNG icon entries, both
 // metafile formats, and the content reader's TIFF (strips with a predictor,
