@@ -688,7 +688,9 @@ void DeviceContext::Combine(std::shared_ptr<raster::ClipMask> shape, int combine
 void DeviceContext::UpdateClip() {
   const auto& clip = state_.clip;
   const auto& meta = state_.meta;
-  if (clip && meta) {
+  // Joining the two masks is a pass over the surface, charged like any
+  // other; once the budget is spent nothing more is drawn anyway.
+  if (clip && meta && budget_.Spend(clip->inside.size())) {
     auto both = Copy(*clip);
     for (std::size_t i = 0; i < both->inside.size(); ++i) both->inside[i] &= meta->inside[i];
     canvas_.SetClip(std::move(both));
@@ -743,7 +745,7 @@ void DeviceContext::SelectClipRects(std::span<const std::array<double, 4>> rects
 }
 
 void DeviceContext::SetMetaRgn() {
-  if (state_.clip && state_.meta) {
+  if (state_.clip && state_.meta && budget_.Spend(state_.clip->inside.size())) {
     auto both = Copy(*state_.clip);
     for (std::size_t i = 0; i < both->inside.size(); ++i) both->inside[i] &= state_.meta->inside[i];
     state_.meta = std::move(both);

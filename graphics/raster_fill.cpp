@@ -36,17 +36,26 @@ void Oriented(Contour c, const PieceSink& sink) {
   sink(c);
 }
 
-// A round end or join: a polygon within a quarter pixel of the circle.
+// A round end or join: a polygon within a quarter pixel of the circle. A
+// stroke draws many circles of one radius, so the last radius's points are
+// kept and only moved.
 Contour Circle(PointD centre, double r) {
-  int n = 8;
-  if (r > 0.5) {
-    const double step = 2 * std::acos(std::max(-1.0, 1 - 0.25 / r));
-    n = static_cast<int>(std::clamp(std::ceil(2 * 3.14159265358979323846 / step), 8.0, 256.0));
+  thread_local double lastRadius = -1;
+  thread_local Contour unit;
+  if (r != lastRadius) {
+    int n = 8;
+    if (r > 0.5) {
+      const double step = 2 * std::acos(std::max(-1.0, 1 - 0.25 / r));
+      n = static_cast<int>(std::clamp(std::ceil(2 * 3.14159265358979323846 / step), 8.0, 256.0));
+    }
+    const EllipseShape e{{0, 0}, {r, 0}, {0, r}};
+    unit.clear();
+    for (int i = 0; i < n; ++i) unit.push_back(e.At(2 * 3.14159265358979323846 * i / n));
+    lastRadius = r;
   }
-  const EllipseShape e{centre, {r, 0}, {0, r}};
   Contour c;
-  c.reserve(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) c.push_back(e.At(2 * 3.14159265358979323846 * i / n));
+  c.reserve(unit.size());
+  for (const PointD& p : unit) c.push_back(centre + p);
   return c;
 }
 
@@ -59,7 +68,8 @@ std::uint64_t SortCost(std::size_t n) {
 
 void FillContours(std::span<const Contour> contours, FillRule rule, PixelBox box, WorkBudget& budget,
                   const SpanSink& sink) {
-  if (box.Empty()) return;
+  // Each call costs its set-up as well as its edges and rows.
+  if (box.Empty() || !budget.Spend(16)) return;
   std::vector<Edge> edges;
   for (const Contour& c : contours) {
     if (c.size() < 2) continue;

@@ -728,6 +728,24 @@ TEST(MetafileRobustness, WorkBudgetStopsPlayback) {
   EXPECT_EQ(surface.Pixel(50, 50), kRed);
 }
 
+// Restoring a state with both a clipping and a meta region joins two masks:
+// that pass over the surface is charged, so a stream of cheap records that
+// each cause one still runs out of budget.
+TEST(MetafileRobustness, MaskWorkIsCharged) {
+  EmfBuilder b;
+  b.Rec(emr::IntersectClipRect, {0, 0, 100, 100}).Rec(28, {}).Rec(emr::IntersectClipRect, {0, 0, 100, 100});
+  for (int i = 0; i < 1000; ++i) b.Rec(emr::SaveDC, {}).Rec(emr::RestoreDC, {-1});
+  const Bytes bytes = b.Build();
+  const metafile::EmfHeader header = metafile::ReadEmf(bytes);
+  metafile::DeviceSetup setup;
+  ASSERT_TRUE(metafile::EmfSetup(header, 99, 99, setup));
+  TSurface surface(100, 100);
+  raster::WorkBudget budget(1000 * 100 * 100 / 2);  // half the joins
+  metafile::DeviceContext dc(surface, budget, setup);
+  metafile::PlayEmf(bytes, header, dc);
+  EXPECT_TRUE(budget.Exhausted());
+}
+
 // Many records drawn at a large size still end: fifty thousand small shapes
 // on a 1024 x 1024 surface.
 TEST(MetafileRobustness, ManyRecordsEnd) {
