@@ -930,7 +930,7 @@ void DeviceContext::TextOut(const TextCall& call) {
 
   const double xScale = std::hypot(T.m11, T.m12), yScale = std::hypot(T.m21, T.m22);
   raster::FontMetrics unit;
-  const bool haveFont = engine && engine->Metrics(request, 100, unit);
+  const bool haveFont = engine && engine->Metrics(request, 100, unit, budget_);
   // A height of 0 asks for the default size: 12 points on the reference
   // device.
   const double cell = lf.height == 0 ? 16 * setup_.toDestination.Scale() * setup_.pxPerMmY / (96 / 25.4)
@@ -938,7 +938,7 @@ void DeviceContext::TextOut(const TextCall& call) {
   double em = lf.height < 0 ? cell : cell * (haveFont ? unit.unitsPerCell : 1);
   if (!std::isfinite(em)) return;
   raster::FontMetrics m;
-  if (haveFont) engine->Metrics(request, em, m);
+  if (haveFont) engine->Metrics(request, em, m, budget_);
   double widthScale = 1;
   if (lf.width != 0 && haveFont && m.averageWidth > 0) widthScale = std::fabs(lf.width) * xScale / m.averageWidth;
   if (!std::isfinite(widthScale) || widthScale <= 0) widthScale = 1;
@@ -956,7 +956,7 @@ void DeviceContext::TextOut(const TextCall& call) {
       advances.push_back(k < call.dx.size() ? call.dx[k] * xScale : 0);
     }
   } else if (haveFont) {
-    advances = engine->Advances(request, em, widthScale, call.text);
+    advances = engine->Advances(request, em, widthScale, call.text, budget_);
   } else {
     advances.assign(call.text.size(), 0);
   }

@@ -66,9 +66,9 @@ class FreeTypeEngine final : public FontEngine {
     return config_ != nullptr;
   }
 
-  bool Metrics(const FontRequest& font, double emPx, FontMetrics& out) override {
+  bool Metrics(const FontRequest& font, double emPx, FontMetrics& out, WorkBudget& budget) override {
     std::lock_guard lock(mutex_);
-    Face* f = Resolve(font);
+    Face* f = Resolve(font, budget);
     if (!f) return false;
     const FT_Face face = f->face;
     const double upem = face->units_per_EM > 0 ? face->units_per_EM : 1000;
@@ -100,14 +100,14 @@ class FreeTypeEngine final : public FontEngine {
   }
 
   std::vector<double> Advances(const FontRequest& font, double emPx, double widthScale,
-                               const std::u32string& text) override {
+                               const std::u32string& text, WorkBudget& budget) override {
     std::lock_guard lock(mutex_);
     std::vector<double> advances(text.size(), 0.0);
     if (!(emPx >= 0.5) || emPx > kMaxTextEmPx) return advances;
-    Face* primary = Resolve(font);
+    Face* primary = Resolve(font, budget);
     if (!primary) return advances;
     for (std::size_t i = 0; i < text.size(); ++i) {
-      Face* f = FaceFor(font, primary, text[i]);
+      Face* f = FaceFor(font, primary, text[i], budget);
       if (!f || !SetSize(f->face, emPx, widthScale)) continue;
       FT_Set_Transform(f->face, nullptr, nullptr);
       const FT_UInt glyph = FT_Get_Char_Index(f->face, text[i]);
@@ -120,7 +120,7 @@ class FreeTypeEngine final : public FontEngine {
   void Draw(const TextRun& run, int width, int height, WorkBudget& budget, const CoverageSink& sink) override {
     std::lock_guard lock(mutex_);
     if (!(run.emPx >= 0.5) || run.emPx > kMaxTextEmPx || !(run.widthScale > 0) || run.widthScale > 64) return;
-    Face* primary = Resolve(run.font);
+    Face* primary = Resolve(run.font, budget);
     if (!primary) return;
     const double c = std::cos(run.angle), s = std::sin(run.angle);
     for (std::size_t i = 0; i < run.text.size() && i < run.offsets.size(); ++i) {
@@ -131,7 +131,7 @@ class FreeTypeEngine final : public FontEngine {
       // is farther off the surface is not rendered.
       const double reach = 4 * run.emPx * std::max(1.0, run.widthScale);
       if (!IsFinite(at) || at.x < -reach || at.y < -reach || at.x > width + reach || at.y > height + reach) continue;
-      Face* f = FaceFor(run.font, primary, ch);
+      Face* f = FaceFor(run.font, primary, ch, budget);
       if (!f || !SetSize(f->face, run.emPx, run.widthScale)) continue;
       // Each glyph costs about its em square in rendering work.
       if (!budget.Spend(static_cast<std::uint64_t>(run.emPx * run.emPx * run.widthScale) + 16)) return;
@@ -226,9 +226,10 @@ class FreeTypeEngine final : public FontEngine {
     return match;
   }
 
-  Face* Resolve(const FontRequest& font) {
+  Face* Resolve(const FontRequest& font, WorkBudget& budget) {
     for (const auto& [request, face] : resolved_)
       if (request == font) return face;
+    if (!budget.Spend(kFaceSearchCost)) return nullptr;
     Face* face = nullptr;
     if (FcPattern* match = Match(BasePattern(font))) {
       face = Open(match, font);
@@ -241,10 +242,11 @@ class FreeTypeEngine final : public FontEngine {
   }
 
   // The primary face, or another one that has the character.
-  Face* FaceFor(const FontRequest& font, Face* primary, char32_t ch) {
+  Face* FaceFor(const FontRequest& font, Face* primary, char32_t ch, WorkBudget& budget) {
     if (FT_Get_Char_Index(primary->face, ch) != 0) return primary;
     const auto key = std::make_pair(ch, std::clamp(font.weight, 0, 1000) * 2 + (font.italic ? 1 : 0));
     if (auto it = fallback_.find(key); it != fallback_.end()) return it->second ? it->second : primary;
+    if (!budget.Spend(kFaceSearchCost)) return primary;
     Face* face = nullptr;
     FcPattern* p = BasePattern(font);
     FcCharSet* set = FcCharSetCreate();

@@ -3,6 +3,7 @@
 // is measured as empty and nothing is drawn.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,11 +53,15 @@ class FontEngine {
   // The engine, or null when FreeType or fontconfig cannot start.
   static FontEngine* Get();
 
-  // False when no face matches the font.
-  virtual bool Metrics(const FontRequest& font, double emPx, FontMetrics& out) = 0;
+  // Finding a face through fontconfig takes about a millisecond: each
+  // search that the engine has not made before is charged this many steps.
+  static constexpr std::uint64_t kFaceSearchCost = std::uint64_t{1} << 20;
+
+  // False when no face matches the font (or the budget is spent).
+  virtual bool Metrics(const FontRequest& font, double emPx, FontMetrics& out, WorkBudget& budget) = 0;
   // The natural advance of each character along the baseline, in pixels.
   virtual std::vector<double> Advances(const FontRequest& font, double emPx, double widthScale,
-                                       const std::u32string& text) = 0;
+                                       const std::u32string& text, WorkBudget& budget) = 0;
   virtual void Draw(const TextRun& run, int width, int height, WorkBudget& budget, const CoverageSink& sink) = 0;
 
  protected:

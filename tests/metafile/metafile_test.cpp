@@ -583,7 +583,8 @@ TEST(MetafileText, AnsiTextByCharacterSet) {
 TEST(MetafileText, DrawsWithinItsBoxAndClipRectangle) {
   raster::FontEngine* engine = raster::FontEngine::Get();
   raster::FontMetrics m;
-  if (!engine || !engine->Metrics({}, 20, m)) GTEST_SKIP() << "no font engine or no font installed";
+  raster::WorkBudget budget(raster::FontEngine::kFaceSearchCost);
+  if (!engine || !engine->Metrics({}, 20, m, budget)) GTEST_SKIP() << "no font engine or no font installed";
   auto dark = [](Rgb c) { return c.r < 128 && c.g < 128 && c.b < 128; };
   // "HHHH" with its top at y = 10: ink within the line's box, none above.
   const TSurface plain = Draw(EmfBuilder().Rec(emr::SetBkMode, {1}).Font(1, -20, "DejaVu Sans").Text(10, 10, u"HHHH").Build());
@@ -741,6 +742,24 @@ TEST(MetafileRobustness, MaskWorkIsCharged) {
   ASSERT_TRUE(metafile::EmfSetup(header, 99, 99, setup));
   TSurface surface(100, 100);
   raster::WorkBudget budget(1000 * 100 * 100 / 2);  // half the joins
+  metafile::DeviceContext dc(surface, budget, setup);
+  metafile::PlayEmf(bytes, header, dc);
+  EXPECT_TRUE(budget.Exhausted());
+}
+
+// Each new font, and each character no face has, costs a fontconfig search:
+// a stream of distinct font names exhausts the budget instead of running for
+// minutes.
+TEST(MetafileRobustness, FontSearchesAreCharged) {
+  if (!raster::FontEngine::Get()) GTEST_SKIP() << "no font engine";
+  EmfBuilder b(99, 99, 8);
+  for (int i = 0; i < 200; ++i) b.Font(1, -10, "No Such Face " + std::to_string(i)).Text(0, 0, u"a");
+  const Bytes bytes = b.Build();
+  const metafile::EmfHeader header = metafile::ReadEmf(bytes);
+  metafile::DeviceSetup setup;
+  ASSERT_TRUE(metafile::EmfSetup(header, 99, 99, setup));
+  TSurface surface(100, 100);
+  raster::WorkBudget budget(20 * raster::FontEngine::kFaceSearchCost);
   metafile::DeviceContext dc(surface, budget, setup);
   metafile::PlayEmf(bytes, header, dc);
   EXPECT_TRUE(budget.Exhausted());
