@@ -299,7 +299,20 @@ void DeviceContext::Stroke(std::span<const Figure> figures) {
   const std::size_t bw = static_cast<std::size_t>(box.x1 - box.x0), bh = static_cast<std::size_t>(box.y1 - box.y0);
   if (!budget_.Spend(bw * bh)) return;
   std::vector<std::uint8_t> covered(bw * bh, 0);
+  // Pieces and dashes wholly outside the extent on the surface are passed
+  // over before any work on them.
+  auto outside = [&box](const Contour& c, double margin) {
+    double lx = INFINITY, ly = INFINITY, hx = -INFINITY, hy = -INFINITY;
+    for (const PointD& p : c) {
+      lx = std::min(lx, p.x);
+      ly = std::min(ly, p.y);
+      hx = std::max(hx, p.x);
+      hy = std::max(hy, p.y);
+    }
+    return !(hx + margin >= box.x0 && lx - margin < box.x1 && hy + margin >= box.y0 && ly - margin < box.y1);
+  };
   const raster::PieceSink piece = [&](const Contour& c) {
+    if (outside(c, 0)) return;
     raster::FillContours({&c, 1}, FillRule::Winding, box, budget_, [&](int y, int x0, int x1) {
       std::fill_n(covered.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y - box.y0) * bw + static_cast<std::size_t>(x0 - box.x0)),
                   x1 - x0, std::uint8_t{1});
@@ -310,7 +323,7 @@ void DeviceContext::Stroke(std::span<const Figure> figures) {
       raster::StrokeOutline(f.points, f.closed, wide, budget_, piece);
     } else {
       for (const Contour& dash : raster::DashPolyline(f.points, f.closed, pattern, budget_))
-        raster::StrokeOutline(dash, false, wide, budget_, piece);
+        if (!outside(dash, reach)) raster::StrokeOutline(dash, false, wide, budget_, piece);
     }
   }
   LogBrush brush;

@@ -68,8 +68,9 @@ std::uint64_t SortCost(std::size_t n) {
 
 void FillContours(std::span<const Contour> contours, FillRule rule, PixelBox box, WorkBudget& budget,
                   const SpanSink& sink) {
-  // Each call costs its set-up as well as its edges and rows.
-  if (box.Empty() || !budget.Spend(16)) return;
+  // Each call costs its set-up (a few allocations) as well as its edges
+  // and rows.
+  if (box.Empty() || !budget.Spend(64)) return;
   std::vector<Edge> edges;
   for (const Contour& c : contours) {
     if (c.size() < 2) continue;
