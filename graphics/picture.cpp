@@ -9,6 +9,7 @@
 #include "graphics/errors.h"
 #include "graphics/icon.h"
 #include "graphics/metafile.h"
+#include "graphics/png_file.h"
 #include "graphics/png_image.h"
 #include "graphics/wic_image.h"
 #include "platform/file_io.h"
@@ -64,6 +65,12 @@ std::unique_ptr<TGraphic> LoadPicture(const std::string& fileName) {
   const std::optional<PictureKind> kind = KindForExtension(extension);
   if (!kind) throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
 
+  // A PNG is first read chunk by chunk from the file, so the whole file is
+  // never held beside the decoded pixels; anything unexpected falls back to
+  // the whole-file reading below, which reports failures exactly.
+  if (*kind == PictureKind::Png) {
+    if (auto png = TryLoadPngFile(fileName)) return png;
+  }
   std::vector<std::uint8_t> content;
   if (const int error = platform::ReadWholeFile(fileName, kMaxInputFileBytes, content); error != 0) {
     throw EFOpenError("Cannot open file \"" + platform::FullPath(fileName) + "\". " +
