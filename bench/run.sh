@@ -40,8 +40,8 @@ echo "work folder: $work"
 # The floor, the input generator and the masters.
 gcc -O2 -o "$work/floor" "$source_dir/floor.c" -lpng -lz -lpthread
 gcc -O2 -o "$work/gen_inputs" "$source_dir/gen_inputs.c" -lz
-for spec in "photo 1024 photo1024" "photo 4096 photo4096" "logo 1024 logo1024" "palette 512 pal512"; do
-  set -- $spec
+for master in "photo 1024 photo1024" "photo 4096 photo4096" "logo 1024 logo1024" "palette 512 pal512"; do
+  set -- $master
   [ -f "$work/$3.png" ] || "$work/gen_inputs" "$1" "$2" "$work/$3.png"
 done
 
