@@ -17,4 +17,8 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 # A short fuzz pass: every libFuzzer target for 15 s with clang's
 # AddressSanitizer + UndefinedBehaviorSanitizer (see the README for long runs).
-bash scripts/fuzz.sh -s 15
+# Crashes, sanitizer reports and leaks fail it. One input may take 60 s here:
+# the machine is shared and slow inputs that are known and tracked (huge
+# declared JPEG pictures, tests/data/regressions/*/open) would otherwise fail
+# the run by the machine's load rather than by a fault; long runs use 10 s.
+FUZZ_TIMEOUT=${FUZZ_TIMEOUT:-60} bash scripts/fuzz.sh -s 15
