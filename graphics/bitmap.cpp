@@ -15,6 +15,7 @@ constexpr std::size_t kFileHeaderSize = 14;
 
 void TBitmap::LoadFromBytes(std::span<const std::uint8_t> data) {
   image_ = RgbaImage{};
+  gapColour_.reset();
   if (data.empty()) return;
   if (data.size() < kFileHeaderSize) throw EReadError();
   if (data[0] != 'B' || data[1] != 'M') throw EInvalidGraphic("Bitmap image is not valid");
@@ -26,9 +27,24 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> data) {
   if (offBits < kFileHeaderSize || offBits > data.size()) throw EInvalidGraphic("Bitmap image is not valid");
   // The colour table is whatever lies between the header and the pixels, up
   // to the count the header declares.
-  image_ = DecodeDib(data.subspan(kFileHeaderSize, offBits - kFileHeaderSize), data.subspan(offBits));
+  const DibHeader header = ReadDibHeader(data.subspan(kFileHeaderSize, offBits - kFileHeaderSize));
+  image_ = DecodeDibBits(header, data.subspan(offBits));
+  gapColour_ = velmora::GapColour(header);
 }
 
-void TBitmap::StretchDraw(TSurface& surface) const { DrawOpaqueStretched(image_, surface); }
+void TBitmap::StretchDraw(TSurface& surface) const {
+  if (gapColour_) {
+    DrawOpaqueStretched(image_, surface, *gapColour_);
+  } else {
+    DrawOpaqueStretched(image_, surface);
+  }
+}
+
+RgbaImage TBitmap::OpaquePixels() const {
+  RgbaImage image = image_;
+  if (gapColour_) FillGaps(image, *gapColour_);
+  for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+  return image;
+}
 
 }  // namespace velmora

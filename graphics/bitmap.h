@@ -2,6 +2,8 @@
 // a device-independent bitmap (graphics/dib.h).
 #pragma once
 
+#include <optional>
+
 #include "graphics/graphic.h"
 #include "graphics/rgba_image.h"
 
@@ -20,11 +22,16 @@ class TBitmap : public TGraphic {
   // alpha of the bitmap is ignored.
   void StretchDraw(TSurface& surface) const override;
 
-  // The decoded picture.
+  // The decoded picture. The gaps an RLE stream leaves are transparent
+  // black here; GapColour says what they show when drawn.
   const RgbaImage& Pixels() const { return image_; }
+  const std::optional<Rgb>& GapColour() const { return gapColour_; }
+  // The picture as it is drawn: every pixel opaque, gaps in the gap colour.
+  RgbaImage OpaquePixels() const;
 
  private:
   RgbaImage image_;
+  std::optional<Rgb> gapColour_;
 };
 
 }  // namespace velmora

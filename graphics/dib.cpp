@@ -138,15 +138,11 @@ RgbaImage DecodeUncompressed(const DibHeader& h, std::span<const std::uint8_t> b
 // always stored bottom-up). Pixels past the end of a row are dropped, never
 // wrapped; the stream ends at end-of-bitmap, at the end of the data, or when
 // it moves above the top row.
+// The pixels the stream leaves unwritten stay transparent black as allocated,
+// so they take no memory: a few bytes may declare the largest legal picture
+// and paint one row.
 RgbaImage DecodeRle(const DibHeader& h, std::span<const std::uint8_t> bits) {
   RgbaImage image = RgbaImage::Allocate(h.width, h.height);
-  const Rgb background = PaletteColour(h.palette, 0);
-  if (!image.pixels.empty()) {
-    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
-    for (std::size_t i = 0; i < rowBytes; i += 4) Put(&image.pixels[i], background, 0);
-    for (std::size_t at = rowBytes; at < image.pixels.size(); at += rowBytes)
-      std::copy_n(image.pixels.begin(), rowBytes, image.pixels.begin() + static_cast<std::ptrdiff_t>(at));
-  }
 
   const bool rle4 = h.compression == kBiRle4;
   const std::int64_t w = h.width, height = h.height;
@@ -288,6 +284,16 @@ RgbaImage DecodeDibBits(const DibHeader& header, std::span<const std::uint8_t> b
 
 RgbaImage DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits) {
   return DecodeDibBits(ReadDibHeader(info), bits);
+}
+
+std::optional<Rgb> GapColour(const DibHeader& header) {
+  if (header.compression != kBiRle8 && header.compression != kBiRle4) return std::nullopt;
+  return PaletteColour(header.palette, 0);
+}
+
+void FillGaps(RgbaImage& image, Rgb colour) {
+  for (std::size_t i = 0; i < image.pixels.size(); i += 4)
+    if (image.pixels[i + 3] == 0) Put(&image.pixels[i], colour, 0);
 }
 
 }  // namespace velmora

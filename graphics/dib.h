@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -71,9 +72,10 @@ std::size_t DibRowBytes(int width, int bitCount);
 // to bottom. Pixels are opaque unless the format carries alpha. A palette
 // index without a colour table entry gives opaque black. Pixels an RLE
 // stream leaves unwritten (skipped by a delta, end of line or end of bitmap,
-// or after the data ends) take the colour of table entry 0 with alpha 0: a
-// kind that draws opaque shows that colour, one that blends shows what lies
-// beneath. Uncompressed data shorter than the rows need is rejected.
+// or after the data ends) are its gaps: transparent black, which takes no
+// memory. A kind that blends shows what lies beneath them; one that draws
+// opaque shows the gap colour there (GapColour, FillGaps). Uncompressed data
+// shorter than the rows need is rejected.
 RgbaImage DecodeDibBits(const DibHeader& header, std::span<const std::uint8_t> bits,
                         Rgb32Alpha rgb32Alpha = Rgb32Alpha::Ignored);
 
@@ -82,5 +84,14 @@ RgbaImage DecodeDibBits(const DibHeader& header, std::span<const std::uint8_t> b
 // EInvalidGraphic("Bitmap image is not valid") on anything it rejects, and
 // EPictureTooLarge when the picture is above the picture limits.
 RgbaImage DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uint8_t> bits);
+
+// The colour the gaps of an RLE picture show when it is drawn opaque: colour
+// table entry 0. Nothing for an uncompressed picture, which has no gaps.
+std::optional<Rgb> GapColour(const DibHeader& header);
+
+// Gives the gaps (the pixels of alpha 0) of a decoded RLE picture the gap
+// colour; they stay transparent. Every gap pixel is written, so this is for
+// pictures whose size is bounded by their data.
+void FillGaps(RgbaImage& image, Rgb colour);
 
 }  // namespace velmora

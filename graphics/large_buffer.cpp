@@ -18,10 +18,10 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 }  // namespace
 
-LargeBuffer::LargeBuffer(std::size_t size) {
+LargeBuffer::LargeBuffer(std::size_t size, Contents contents) {
   if (size == 0) return;
   if (size < kMapThreshold) {
-    data_ = static_cast<std::uint8_t*>(std::malloc(size));
+    data_ = static_cast<std::uint8_t*>(contents == Contents::Zero ? std::calloc(size, 1) : std::malloc(size));
     if (data_ == nullptr) throw std::bad_alloc();
     size_ = size;
     return;
@@ -37,8 +37,10 @@ LargeBuffer::LargeBuffer(std::size_t size) {
 #ifdef MADV_HUGEPAGE
   // Only advice: without huge pages the buffer works the same, more slowly.
   // The tail that does not fill a huge page keeps small pages, so the buffer
-  // never holds more than a few KiB beyond its size.
-  if (const std::size_t whole = size / kHugePage * kHugePage; whole > 0)
+  // never holds more than a few KiB beyond its size. A zeroed buffer may be
+  // written sparsely (an RLE picture painting a row here and there), where
+  // every written byte would take a whole huge page; it keeps small pages.
+  if (const std::size_t whole = size / kHugePage * kHugePage; whole > 0 && contents == Contents::Undefined)
     ::madvise(reinterpret_cast<void*>(aligned), whole, MADV_HUGEPAGE);
 #endif
   mapping_ = map;

@@ -5,7 +5,9 @@
 // inflating it. Buffers of a megabyte or more are therefore mapped on their
 // own and offered to the kernel for 2 MiB transparent huge pages, which turns
 // thousands of faults into a few dozen. Smaller buffers come from the heap.
-// The content starts undefined: every user writes a byte before reading it.
+// The content starts undefined (every user writes a byte before reading it)
+// unless zeros are asked for; a mapped buffer is zero anyway, and its pages
+// take memory only once written.
 #pragma once
 
 #include <cstddef>
@@ -15,9 +17,11 @@ namespace velmora {
 
 class LargeBuffer {
  public:
+  enum class Contents { Undefined, Zero };
+
   LargeBuffer() = default;
   // Throws std::bad_alloc when the memory cannot be had.
-  explicit LargeBuffer(std::size_t size);
+  explicit LargeBuffer(std::size_t size, Contents contents = Contents::Undefined);
   ~LargeBuffer();
   LargeBuffer(const LargeBuffer& other);
   LargeBuffer& operator=(const LargeBuffer& other);

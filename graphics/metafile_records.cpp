@@ -23,7 +23,11 @@ std::optional<RgbaImage> Decode(const DibHeader& header, std::span<const std::ui
   if (runLength && pixels > kRunLengthBasePixels + kRunLengthPixelsPerByte * bits.size()) return std::nullopt;
   if (!budget.Spend(pixels)) return std::nullopt;
   try {
-    return DecodeDibBits(header, bits, keepAlpha ? Rgb32Alpha::Stored : Rgb32Alpha::Ignored);
+    RgbaImage image = DecodeDibBits(header, bits, keepAlpha ? Rgb32Alpha::Stored : Rgb32Alpha::Ignored);
+    // Records copy an RLE picture's gaps in colour 0; the size check above
+    // bounds the picture by its data.
+    if (const std::optional<Rgb> gap = GapColour(header)) FillGaps(image, *gap);
+    return image;
   } catch (const EInvalidGraphic&) {
     return std::nullopt;
   } catch (const std::bad_alloc&) {

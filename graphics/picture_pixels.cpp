@@ -52,10 +52,8 @@ std::optional<RgbaImage> OwnPixels(const TGraphic& picture) {
     return PngPixels(*png);
   }
   if (const auto* bitmap = dynamic_cast<const TBitmap*>(&picture)) {
-    std::optional<RgbaImage> image = HeldPixels(picture, bitmap->Pixels());
-    if (image)
-      for (std::size_t i = 3; i < image->pixels.size(); i += 4) image->pixels[i] = 255;
-    return image;
+    if (picture.Width() <= 0 || picture.Height() <= 0) return RgbaImage{};
+    return bitmap->OpaquePixels();
   }
   if (const auto* icon = dynamic_cast<const TIcon*>(&picture)) return HeldPixels(picture, icon->Pixels());
   if (const auto* wic = dynamic_cast<const TWICImage*>(&picture)) return HeldPixels(picture, wic->Pixels());

@@ -507,7 +507,6 @@ void PngDecoder::StartImageData() {
   img_.stride_ = heldRow;
   img_.rowOffset_ = 0;
   img_.pixels_ = LargeBuffer(heldRow * rows);
-  std::memset(img_.pixels_.data(), 0, img_.pixels_.size());
   const int samplesPerPixel = ct == 2 ? 3 : ct == 4 ? 2 : ct == 6 ? 4 : 1;
   bitsPerPixel_ = samplesPerPixel * depth;
   filterStep_ = bitsPerPixel_ >= 8 ? bitsPerPixel_ / 8 : 1;

@@ -35,7 +35,7 @@ RgbaImage RgbaImage::Allocate(int width, int height) {
   RgbaImage image;
   image.width = std::max(width, 0);
   image.height = std::max(height, 0);
-  image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4, 0);
+  image.pixels = PixelBytes(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
   return image;
 }
 
@@ -44,6 +44,15 @@ void DrawOpaqueStretched(const RgbaImage& image, TSurface& surface) {
     out[0] = p[0];
     out[1] = p[1];
     out[2] = p[2];
+  });
+}
+
+void DrawOpaqueStretched(const RgbaImage& image, TSurface& surface, Rgb gapColour) {
+  ForEachStretched(image, surface, [gapColour](std::uint8_t* out, const std::uint8_t* p) {
+    const bool gap = p[3] == 0;
+    out[0] = gap ? gapColour.r : p[0];
+    out[1] = gap ? gapColour.g : p[1];
+    out[2] = gap ? gapColour.b : p[2];
   });
 }
 

@@ -4,8 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
+#include "graphics/pixel_bytes.h"
 #include "graphics/surface.h"
 
 namespace velmora {
@@ -13,10 +12,11 @@ namespace velmora {
 struct RgbaImage {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
+  PixelBytes pixels;  // width * height * 4 bytes
 
-  // Allocates a width x height picture, all pixels transparent black.
-  // Checks the size against the picture limits first (EPictureTooLarge).
+  // Allocates a width x height picture, all pixels transparent black; the
+  // pixels take memory only once written. Checks the size against the
+  // picture limits first (EPictureTooLarge).
   static RgbaImage Allocate(int width, int height);
 
   std::uint8_t* Pixel(int x, int y) {
@@ -30,6 +30,9 @@ struct RgbaImage {
 // Stretches the picture over the whole surface by nearest source pixel (the
 // sampling rule), ignoring alpha: every surface pixel takes a picture colour.
 void DrawOpaqueStretched(const RgbaImage& image, TSurface& surface);
+
+// The same for an RLE picture: its gaps (pixels of alpha 0) show gapColour.
+void DrawOpaqueStretched(const RgbaImage& image, TSurface& surface, Rgb gapColour);
 
 // Stretches the picture over the whole surface by nearest source pixel and
 // blends it by its alpha, as premultiplied-alpha blending does:

@@ -112,10 +112,7 @@ bool BitmapDeclaresAlpha(Bytes data) {
 RgbaImage FromBitmap(Bytes data) {
   TBitmap bitmap;
   ReadEmbedded([&] { bitmap.LoadFromBytes(data); });
-  RgbaImage image = bitmap.Pixels();
-  if (!BitmapDeclaresAlpha(data))
-    for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
-  return image;
+  return BitmapDeclaresAlpha(data) ? bitmap.Pixels() : bitmap.OpaquePixels();
 }
 
 // The imaging component's first icon frame is the first entry of the

@@ -175,7 +175,8 @@ TEST(BitmapFormats, DecodeToExpectedPixels) {
     RgbaImage expected;
     expected.width = c.width;
     expected.height = c.height;
-    for (int v : c.rgba) expected.pixels.push_back(static_cast<std::uint8_t>(v));
+    expected.pixels = PixelBytes(c.rgba.size());
+    std::copy(c.rgba.begin(), c.rgba.end(), expected.pixels.begin());
     EXPECT_EQ(Describe(image), Describe(expected));
   }
 }
@@ -190,7 +191,7 @@ struct RleCase {
   int width, height;
   Bytes stream;
   // One letter per pixel, rows top to bottom: a palette index 0-9 for a
-  // written pixel, '.' for an unwritten one (entry 0's colour, alpha 0).
+  // written pixel, '.' for an unwritten one (a gap: transparent black).
   std::string expected;
 };
 
@@ -203,7 +204,7 @@ std::string Letters(const RgbaImage& image) {
     for (int x = 0; x < image.width; ++x) {
       const std::uint8_t* p = image.Pixel(x, y);
       if (p[3] == 0) {
-        out += Rgb{p[0], p[1], p[2]} == kRlePalette[0] ? '.' : '?';
+        out += Rgb{p[0], p[1], p[2]} == kBlack ? '.' : '?';
         continue;
       }
       char letter = '?';
@@ -479,8 +480,11 @@ TEST_P(BmpSuite, ReadsAsRecorded) {
     EXPECT_EQ(Outcome(file), std::string("invalid: ") + kInvalid);
     return;
   }
-  RgbaImage image;
-  ASSERT_NO_THROW(image = Load(file));
+  // The colours are compared as the bitmap is drawn: opaque, RLE gaps in
+  // colour 0.
+  TBitmap bitmap;
+  ASSERT_NO_THROW(bitmap.LoadFromBytes(file));
+  const RgbaImage image = bitmap.OpaquePixels();
   EXPECT_EQ(image.width, s.width);
   EXPECT_EQ(image.height, s.height);
 

@@ -66,12 +66,8 @@ struct Hostile {
 
 void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
 
-constexpr const char* kPngFillsUndecodedPicture =
-    "the PNG reader touches memory for the whole declared picture before it finds the data missing";
 constexpr const char* kTiffClearsWholeStrip =
     "libtiff clears a strip buffer of the declared size before it finds the strip's data short";
-constexpr const char* kRleFillsWholePicture =
-    "an RLE bitmap is filled whole however little its stream paints: a few bytes can declare 2^28 pixels";
 
 Bytes Row(std::size_t bytes) { return Bytes(bytes, 0); }
 
@@ -150,14 +146,11 @@ const Hostile kHostile[] = {
     // nothing; a stream that goes on far past the picture is not kept.
     {"png_65535_square", PictureKind::Png, [] { return PngEntry(65535, 65535); }, Expect::TooLarge},
     {"png_largest_legal_without_data", PictureKind::Png,
-     [] { return hardening::PngWithStream(16384, 16384, 8, 2, 0, Row(1 + 3 * 16384), 0); }, Expect::Either,
-     kPngFillsUndecodedPicture},
+     [] { return hardening::PngWithStream(16384, 16384, 8, 2, 0, Row(1 + 3 * 16384), 0); }, Expect::Either},
     {"png_largest_legal_16bit_without_data", PictureKind::Png,
-     [] { return hardening::PngWithStream(16384, 16384, 16, 6, 0, Row(1 + 8 * 16384), 0); }, Expect::Either,
-     kPngFillsUndecodedPicture},
+     [] { return hardening::PngWithStream(16384, 16384, 16, 6, 0, Row(1 + 8 * 16384), 0); }, Expect::Either},
     {"png_largest_legal_interlaced_without_data", PictureKind::Png,
-     [] { return hardening::PngWithStream(16384, 16384, 8, 6, 1, Row(64), 0); }, Expect::Either,
-     kPngFillsUndecodedPicture},
+     [] { return hardening::PngWithStream(16384, 16384, 8, 6, 1, Row(64), 0); }, Expect::Either},
     {"png_stream_inflating_to_256_mib", PictureKind::Png,
      [] { return hardening::PngWithStream(16, 16, 8, 0, 0, Row(16 * 17), 256 * kMiB); }, Expect::Either},
     {"png_stream_inflating_to_256_mib_interlaced", PictureKind::Png,
@@ -170,8 +163,7 @@ const Hostile kHostile[] = {
     {"bmp_rle_2g_square", PictureKind::Bitmap,
      [] { return hardening::Bmp(0x7FFFFFFF, 0x7FFFFFFF, 8, 1, GreyPalette(), Rle8({0, 1})); }, Expect::TooLarge},
     {"bmp_rle_largest_legal_with_an_empty_stream", PictureKind::Bitmap,
-     [] { return hardening::Bmp(16384, 16384, 8, 1, GreyPalette(), Rle8({0, 1})); }, Expect::Either,
-     kRleFillsWholePicture},
+     [] { return hardening::Bmp(16384, 16384, 8, 1, GreyPalette(), Rle8({0, 1})); }, Expect::Either},
     {"bmp_height_of_int_min", PictureKind::Bitmap,
      [] { return hardening::Bmp(16, std::numeric_limits<std::int32_t>::min(), 24, 0, {}, Row(64)); }, Expect::Fails},
     {"bmp_width_0_height_2g", PictureKind::Bitmap, [] { return hardening::Bmp(0, 0x7FFFFFFF, 24, 0, {}, {}); },
@@ -312,7 +304,7 @@ const Hostile kHostile[] = {
            .AddRaw(kStretchDIBits, EmfStretchDib(hardening::DibInfo(8192, 8192, 8, 1), Rle8({0, 1}), 1000, 1000))
            .Build();
      },
-     Expect::Either, kRleFillsWholePicture},
+     Expect::Either},
     {"emf_a_million_saved_states", PictureKind::Metafile,
      [] {
        Emf emf;
