@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "graphics/checked.h"
@@ -41,6 +42,84 @@ constexpr std::uint32_t kMaxStoredPixelBits = 512;
 // 2048 x 2048 square only makes libtiff allocate and clear a buffer that the
 // picture cannot fill.
 constexpr std::uint64_t kMaxTilePixelsBeyondPicture = std::uint64_t{1} << 22;
+
+// Most bytes one stored byte can decode to, for the codecs whose decoder
+// reports data that ends before the strip or tile is full as an error (we
+// decode with stop-on-error, so such a block fails the load anyway). A block
+// whose stored bytes cannot reach its decoded size is refused before libtiff
+// allocates and clears a buffer of that size for it. 0: no simple bound, or
+// short data is only a warning; the block is left to the codec.
+std::uint64_t MaxExpansion(std::uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE:
+      return 1;
+    case COMPRESSION_PACKBITS:
+      // A run is a count byte and one byte repeated at most 128 times.
+      return 64;
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE:
+      // The longest deflate match copies 258 bytes, and a match takes at
+      // least two bits (one-bit length and distance codes): 1032 per byte.
+      return 1032;
+    case COMPRESSION_LZW:
+      // Every code takes at least 9 bits and yields one table string. Each
+      // table entry is its prefix plus one byte and the 12-bit codes reach at
+      // most 4096 entries, so no string is longer than 4096 bytes; 4096 per
+      // stored byte is a safe ceiling.
+      return 4096;
+    default:
+      return 0;
+  }
+}
+
+// Refuses a picture one of whose strips or tiles stores fewer bytes than its
+// codec needs to fill it. The stored bytes are those the directory gives
+// (after libtiff's own repair of a bogus byte count of an uncompressed strip)
+// and that the file really holds past the block's offset: reading past the
+// end of the file is an error as well.
+void CheckBlocksCanBeFilled(TIFF* tif, std::uint64_t fileSize, std::uint32_t height) {
+  std::uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  const std::uint64_t expansion = MaxExpansion(compression);
+  if (expansion == 0) return;
+
+  const bool tiled = TIFFIsTiled(tif);
+  const std::uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  std::uint64_t* offsets = nullptr;
+  std::uint64_t* byteCounts = nullptr;
+  if (!TIFFGetField(tif, tiled ? TIFFTAG_TILEOFFSETS : TIFFTAG_STRIPOFFSETS, &offsets) ||
+      !TIFFGetField(tif, tiled ? TIFFTAG_TILEBYTECOUNTS : TIFFTAG_STRIPBYTECOUNTS, &byteCounts) || !offsets ||
+      !byteCounts || count == 0)
+    FailInvalidStream();
+
+  // Every tile decodes to a whole tile, also at the picture's edges. Strips
+  // hold RowsPerStrip rows each, except the last strip of each plane, which
+  // holds the rows left (planar-separate pictures have one run of strips per
+  // sample).
+  std::uint64_t fullSize = 0, lastSize = 0;
+  std::uint32_t stripsPerPlane = 1;
+  if (tiled) {
+    fullSize = lastSize = TIFFTileSize64(tif);
+  } else {
+    std::uint32_t rowsPerStrip = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    if (rowsPerStrip == 0 || rowsPerStrip > height) rowsPerStrip = height;
+    stripsPerPlane = height / rowsPerStrip + (height % rowsPerStrip != 0 ? 1 : 0);
+    const std::uint32_t lastRows = height - (stripsPerPlane - 1) * rowsPerStrip;
+    fullSize = TIFFVStripSize64(tif, rowsPerStrip);
+    lastSize = TIFFVStripSize64(tif, lastRows);
+  }
+  if (fullSize == 0 || lastSize == 0) FailInvalidStream();
+
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const bool last = !tiled && i % stripsPerPlane == stripsPerPlane - 1;
+    const std::uint64_t decoded = last ? lastSize : fullSize;
+    const std::uint64_t inFile = offsets[i] < fileSize ? fileSize - offsets[i] : 0;
+    const std::uint64_t stored = std::min(byteCounts[i], inFile);
+    const std::optional<std::uint64_t> reach = CheckedMul(stored, expansion);
+    if (reach && *reach < decoded) FailInvalidStream();
+  }
+}
 
 // The file held in memory, as libtiff's client procedures see it.
 struct MemoryFile {
@@ -158,6 +237,9 @@ RgbaImage DecodeTiff(std::span<const std::uint8_t> data) {
     throw EPictureTooLarge("The picture is too large to load: one block of its data takes " + std::to_string(block) +
                            " bytes, more than the limit of " + std::to_string(kMaxTiffAllocation) + " bytes");
   }
+
+  CheckBlocksCanBeFilled(tif.get(), data.size(), height);
+  if (file.failed) FailInvalidStream();
 
   RawPixels raw(width, height);
   // libtiff writes one 32-bit value per pixel (red in the low byte, alpha in
