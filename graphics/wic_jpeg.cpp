@@ -73,6 +73,20 @@ void CmykToRgba(const JSAMPLE* in, std::uint8_t* out, JDIMENSION width, bool inv
   }
 }
 
+// A progressive picture is read whole by jpeg_start_decompress: every scan is
+// absorbed into coefficient arrays of the whole picture, one per component.
+// coef_bits then tells, per component and coefficient, whether any scan
+// carried it (-1: none). A component whose DC coefficients no scan carried
+// has no picture at all, and no encoder writes such a file; decoding it
+// anyway would make libjpeg clear that component's array (2 bytes per
+// sample, up to 512 MiB each at the largest size) for a file of a few bytes.
+bool EveryComponentHasItsDc(const jpeg_decompress_struct& cinfo) {
+  if (cinfo.coef_bits == nullptr) return false;
+  for (int c = 0; c < cinfo.num_components; ++c)
+    if (cinfo.coef_bits[c][0] < 0) return false;
+  return true;
+}
+
 // Decodes into pixels, which are allocated once the header is read. Returns false
 // when libjpeg failed; the state is then destroyed by the caller.
 bool Decode(State& state, std::span<const std::uint8_t> data, std::unique_ptr<RawPixels>& pixels,
@@ -93,6 +107,7 @@ bool Decode(State& state, std::span<const std::uint8_t> data, std::unique_ptr<Ra
   CheckPictureSize(cinfo.image_width, cinfo.image_height);
   jpeg_start_decompress(&cinfo);
   if (cinfo.output_width != cinfo.image_width || cinfo.output_height != cinfo.image_height) return false;
+  if (cinfo.progressive_mode && !EveryComponentHasItsDc(cinfo)) return false;
 
   pixels = std::make_unique<RawPixels>(cinfo.output_width, cinfo.output_height);
   if (cmyk) cmykRow.resize(static_cast<std::size_t>(cinfo.output_width) * 4);

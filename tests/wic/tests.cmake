@@ -5,6 +5,6 @@ find_package(TIFF REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(GIF REQUIRED)
 velmora_test(test_wic
-  SOURCES wic/tiff_test.cpp wic/tiff_blocks_test.cpp wic/content_test.cpp
+  SOURCES wic/tiff_test.cpp wic/tiff_blocks_test.cpp wic/content_test.cpp wic/jpeg_scans_test.cpp
   LIBS velmora_wic velmora_test_support TIFF::TIFF JPEG::JPEG GIF::GIF
   LABELS core)
