@@ -66,9 +66,6 @@ struct Hostile {
 
 void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
 
-constexpr const char* kTiffClearsWholeStrip =
-    "libtiff clears a strip buffer of the declared size before it finds the strip's data short";
-
 Bytes Row(std::size_t bytes) { return Bytes(bytes, 0); }
 
 Bytes Rle8(std::initializer_list<std::uint8_t> codes) { return Bytes(codes); }
@@ -193,8 +190,7 @@ const Hostile kHostile[] = {
     {"tiff_largest_legal_with_one_strip_byte", PictureKind::Wic, [] { return hardening::Tiff(16384, 16384, 1, Row(1)); },
      Expect::Either},
     {"tiff_largest_legal_deflate_strip_of_one_row", PictureKind::Wic,
-     [] { return hardening::Tiff(16384, 16384, 8, test::Compress(Row(16384))); }, Expect::Either,
-     kTiffClearsWholeStrip},
+     [] { return hardening::Tiff(16384, 16384, 8, test::Compress(Row(16384))); }, Expect::Either},
     {"jpeg_65500_square", PictureKind::Wic,
      [] { return hardening::JpegWithSize(test::ReadFile(test::DataPath("hardening/small.jpg")), 65500, 65500); },
      Expect::TooLarge},
