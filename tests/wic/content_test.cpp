@@ -9,6 +9,7 @@
 #include "graphics/picture.h"
 #include "graphics/wic_image.h"
 #include "tests/support/test_support.h"
+#include "tests/wic/wic_load.h"
 #include "tests/wic/content_fixtures.h"
 #include "tests/wic/tiff_fixtures.h"
 
@@ -16,17 +17,6 @@ namespace velmora {
 namespace {
 
 using test::Bytes;
-
-std::string LoadFailure(const Bytes& bytes) {
-  TWICImage image;
-  try {
-    image.LoadFromBytes(bytes);
-  } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(image.Width(), 0);
-    return e.what();
-  }
-  return "loaded";
-}
 
 Bytes Rgba(const TWICImage& image, int x, int y) {
   const std::uint8_t* p = image.Pixels().Pixel(x, y);
@@ -90,7 +80,7 @@ TEST(WicContent, UnrecognisedOrUndecodableContentFails) {
       {"cursor", cursor},
       {"RIFF container", {'R', 'I', 'F', 'F', 8, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' '}},
   };
-  for (const auto& [name, bytes] : cases) EXPECT_EQ(LoadFailure(bytes), "Invalid stream format") << name;
+  for (const auto& [name, bytes] : cases) EXPECT_EQ(test::WicLoadOutcome(bytes), "Invalid stream format") << name;
 }
 
 TEST(WicContent, PngTransparencyBecomesAlpha) {
@@ -208,7 +198,7 @@ TEST(WicContent, GifSizeIsCheckedBeforeAllocation) {
   // encode: refused as undecodable instead of allocated.
   test::PutLe(huge, desc + 5, 16000, 2);
   test::PutLe(huge, desc + 7, 16000, 2);
-  EXPECT_EQ(LoadFailure(huge), "Invalid stream format");
+  EXPECT_EQ(test::WicLoadOutcome(huge), "Invalid stream format");
 }
 
 TEST(WicContent, BitmapKeepsAlphaOnlyWhereItsHeaderDeclaresIt) {

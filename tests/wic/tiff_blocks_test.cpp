@@ -13,6 +13,7 @@
 #include "graphics/errors.h"
 #include "graphics/wic_image.h"
 #include "tests/support/test_support.h"
+#include "tests/wic/wic_load.h"
 
 namespace velmora {
 namespace {
@@ -165,16 +166,6 @@ Bytes Assemble(const Layout& layout, const std::vector<Bytes>& blocks) {
   return out;
 }
 
-std::string LoadResult(const Bytes& bytes) {
-  TWICImage image;
-  try {
-    image.LoadFromBytes(bytes);
-  } catch (const EInvalidGraphic& e) {
-    return e.what();
-  }
-  return "loaded";
-}
-
 // Whether libtiff's own RGBA reader, stopping at the first error, decodes
 // the file: what refusing a block early must agree with.
 bool LibtiffLoads(const Bytes& bytes) {
@@ -255,7 +246,7 @@ TEST(WicTiffBlocks, StoredBytesMustBeAbleToFillTheirBlock) {
       cut.resize(c.keep);
     }
     const Bytes file = Assemble(c.layout, blocks);
-    EXPECT_EQ(LoadResult(file), c.loads ? "loaded" : "Invalid stream format");
+    EXPECT_EQ(test::WicLoadOutcome(file), c.loads ? "loaded" : "Invalid stream format");
     EXPECT_EQ(LibtiffLoads(file), c.loads);
   }
 }
@@ -275,10 +266,10 @@ TEST(WicTiffBlocks, UncompressedByteCountRepairedByLibtiff) {
   const std::size_t countValue = 8 + 2 + 12 * 8 + 8;
   ASSERT_EQ(file[countValue - 8], 279 & 0xFF);
   file[countValue] = 1, file[countValue + 1] = 0, file[countValue + 2] = 0, file[countValue + 3] = 0;
-  EXPECT_EQ(LoadResult(file), "loaded");
+  EXPECT_EQ(test::WicLoadOutcome(file), "loaded");
   EXPECT_TRUE(LibtiffLoads(file));
   file.pop_back();
-  EXPECT_EQ(LoadResult(file), "Invalid stream format");
+  EXPECT_EQ(test::WicLoadOutcome(file), "Invalid stream format");
   EXPECT_FALSE(LibtiffLoads(file));
 }
 

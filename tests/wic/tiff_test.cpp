@@ -13,6 +13,7 @@
 #include "graphics/errors.h"
 #include "graphics/wic_image.h"
 #include "tests/support/test_support.h"
+#include "tests/wic/wic_load.h"
 #include "tests/wic/tiff_fixtures.h"
 
 namespace velmora {
@@ -84,16 +85,6 @@ std::vector<ManifestRow> ReadManifest() {
     rows.push_back({fields[0], std::stoi(fields[1]), std::stoi(fields[2]), fields[13] == "yes"});
   }
   return rows;
-}
-
-std::string LoadFailure(const Bytes& bytes) {
-  TWICImage image;
-  try {
-    image.LoadFromBytes(bytes);
-  } catch (const EInvalidGraphic& e) {
-    return e.what();
-  }
-  return "loaded";
 }
 
 TEST(WicTiff, SuiteMatchesLibtiffOverWhite) {
@@ -257,7 +248,7 @@ TEST(WicTiff, DamagedFilesFail) {
   };
   testing::internal::CaptureStderr();
   for (const auto& [name, bytes] : cases) {
-    EXPECT_EQ(LoadFailure(bytes), "Invalid stream format") << name;
+    EXPECT_EQ(test::WicLoadOutcome(bytes), "Invalid stream format") << name;
     EXPECT_EQ(image.Width(), 2);  // a failure of another object changes nothing here
   }
   // libtiff's messages never reach the standard error stream.
@@ -277,7 +268,7 @@ TEST(WicTiff, WastefulLayoutsAreRefused) {
   };
   for (const Case c : {Case{256, true}, Case{2048, true}, Case{4096, false}}) {
     tiled.tileSize = c.tileSize;
-    const std::string result = LoadFailure(test::WriteTiff(tiled, rows));
+    const std::string result = test::WicLoadOutcome(test::WriteTiff(tiled, rows));
     EXPECT_EQ(result, c.loads ? "loaded" : "Invalid stream format") << "tile " << c.tileSize;
   }
 
@@ -286,7 +277,7 @@ TEST(WicTiff, WastefulLayoutsAreRefused) {
   for (const std::uint32_t samples : {64u, 65u}) {
     Bytes grey = test::GreyTiff(2, 1, Bytes(2 * samples, 33));
     grey[18 + 12 * 6] = static_cast<std::uint8_t>(samples);  // SamplesPerPixel, entry 6
-    EXPECT_EQ(LoadFailure(grey), samples == 64 ? "loaded" : "Invalid stream format") << samples << " samples";
+    EXPECT_EQ(test::WicLoadOutcome(grey), samples == 64 ? "loaded" : "Invalid stream format") << samples << " samples";
   }
 }
 
@@ -308,7 +299,7 @@ TEST(WicTiff, EveryTruncationFails) {
   const std::size_t directoryEnd = 1874 + 2 + 18 * 12 + 4;
   testing::internal::CaptureStderr();
   for (std::size_t n = 0; n < directoryEnd; n += 5) {
-    EXPECT_EQ(LoadFailure(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n))),
+    EXPECT_EQ(test::WicLoadOutcome(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n))),
               "Invalid stream format")
         << n << " bytes";
   }
