@@ -1,5 +1,7 @@
 #include "graphics/bitmap.h"
 
+#include <utility>
+
 #include "graphics/dib.h"
 #include "graphics/errors.h"
 
@@ -40,10 +42,10 @@ void TBitmap::StretchDraw(TSurface& surface) const {
   }
 }
 
-RgbaImage TBitmap::OpaquePixels() const {
-  RgbaImage image = image_;
-  if (gapColour_) FillGaps(image, *gapColour_);
-  for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+RgbaImage TBitmap::TakePixels() {
+  RgbaImage image = std::move(image_);
+  image_ = RgbaImage{};
+  gapColour_.reset();
   return image;
 }
 

@@ -27,7 +27,10 @@ class TBitmap : public TGraphic {
   const RgbaImage& Pixels() const { return image_; }
   const std::optional<Rgb>& GapColour() const { return gapColour_; }
   // The picture as it is drawn: every pixel opaque, gaps in the gap colour.
-  RgbaImage OpaquePixels() const;
+  RgbaImage OpaquePixels() const { return Opaque(image_, gapColour_); }
+  // Hands the decoded picture over without copying it; the bitmap is empty
+  // afterwards.
+  RgbaImage TakePixels();
 
  private:
   RgbaImage image_;

@@ -291,9 +291,4 @@ std::optional<Rgb> GapColour(const DibHeader& header) {
   return PaletteColour(header.palette, 0);
 }
 
-void FillGaps(RgbaImage& image, Rgb colour) {
-  for (std::size_t i = 0; i < image.pixels.size(); i += 4)
-    if (image.pixels[i + 3] == 0) Put(&image.pixels[i], colour, 0);
-}
-
 }  // namespace velmora

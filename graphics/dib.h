@@ -89,9 +89,4 @@ RgbaImage DecodeDib(std::span<const std::uint8_t> info, std::span<const std::uin
 // table entry 0. Nothing for an uncompressed picture, which has no gaps.
 std::optional<Rgb> GapColour(const DibHeader& header);
 
-// Gives the gaps (the pixels of alpha 0) of a decoded RLE picture the gap
-// colour; they stay transparent. Every gap pixel is written, so this is for
-// pictures whose size is bounded by their data.
-void FillGaps(RgbaImage& image, Rgb colour);
-
 }  // namespace velmora

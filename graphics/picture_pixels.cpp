@@ -1,6 +1,7 @@
 #include "graphics/picture_pixels.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "graphics/bitmap.h"
 #include "graphics/icon.h"
@@ -56,7 +57,11 @@ std::optional<RgbaImage> OwnPixels(const TGraphic& picture) {
     return bitmap->OpaquePixels();
   }
   if (const auto* icon = dynamic_cast<const TIcon*>(&picture)) return HeldPixels(picture, icon->Pixels());
-  if (const auto* wic = dynamic_cast<const TWICImage*>(&picture)) return HeldPixels(picture, wic->Pixels());
+  if (const auto* wic = dynamic_cast<const TWICImage*>(&picture)) {
+    std::optional<RgbaImage> image = HeldPixels(picture, wic->Pixels());
+    if (image && wic->GapColour()) return Opaque(std::move(*image), wic->GapColour());
+    return image;
+  }
   return std::nullopt;
 }
 

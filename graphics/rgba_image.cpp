@@ -39,6 +39,21 @@ RgbaImage RgbaImage::Allocate(int width, int height) {
   return image;
 }
 
+void FillGaps(RgbaImage& image, Rgb gapColour) {
+  for (std::uint8_t* p = image.pixels.begin(); p != image.pixels.end(); p += 4) {
+    if (p[3] != 0) continue;
+    p[0] = gapColour.r;
+    p[1] = gapColour.g;
+    p[2] = gapColour.b;
+  }
+}
+
+RgbaImage Opaque(RgbaImage image, std::optional<Rgb> gapColour) {
+  if (gapColour) FillGaps(image, *gapColour);
+  for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+  return image;
+}
+
 void DrawOpaqueStretched(const RgbaImage& image, TSurface& surface) {
   ForEachStretched(image, surface, [](std::uint8_t* out, const std::uint8_t* p) {
     out[0] = p[0];

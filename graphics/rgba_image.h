@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include "graphics/pixel_bytes.h"
 #include "graphics/surface.h"
 
@@ -26,6 +27,16 @@ struct RgbaImage {
     return pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
   }
 };
+
+// Gives the gaps of a picture (its pixels of alpha 0, which an RLE stream
+// left unwritten) the gap colour; they stay transparent. Every gap pixel is
+// written, so this is for pictures whose size is bounded by their data or
+// that are copied anyway.
+void FillGaps(RgbaImage& image, Rgb gapColour);
+
+// The picture as a kind that draws opaque shows it: every pixel opaque, and
+// with a gap colour, the gaps in that colour.
+RgbaImage Opaque(RgbaImage image, std::optional<Rgb> gapColour);
 
 // Stretches the picture over the whole surface by nearest source pixel (the
 // sampling rule), ignoring alpha: every surface pixel takes a picture colour.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "graphics/bitmap.h"
@@ -109,10 +110,22 @@ bool BitmapDeclaresAlpha(Bytes data) {
   return masks && ReadLe32(data, 66) != 0;
 }
 
-RgbaImage FromBitmap(Bytes data) {
+// A decoded picture and, for RLE bitmap content, the colour of its gaps.
+struct Content {
+  Content(RgbaImage decoded, std::optional<Rgb> gap = std::nullopt) : image(std::move(decoded)), gapColour(gap) {}
+  RgbaImage image;
+  std::optional<Rgb> gapColour;
+};
+
+Content FromBitmap(Bytes data) {
   TBitmap bitmap;
   ReadEmbedded([&] { bitmap.LoadFromBytes(data); });
-  return BitmapDeclaresAlpha(data) ? bitmap.Pixels() : bitmap.OpaquePixels();
+  if (BitmapDeclaresAlpha(data)) return {bitmap.TakePixels(), std::nullopt};
+  // An RLE picture keeps its gaps transparent, so that a few bytes
+  // declaring a large picture cost what they paint; every other pixel it has
+  // is opaque. The rest of the bitmaps are made opaque here.
+  if (const std::optional<Rgb> gap = bitmap.GapColour()) return {bitmap.TakePixels(), gap};
+  return {Opaque(bitmap.TakePixels(), std::nullopt), std::nullopt};
 }
 
 // The imaging component's first icon frame is the first entry of the
@@ -137,14 +150,14 @@ RgbaImage FromIcon(Bytes data) {
   return icon.Pixels();
 }
 
-RgbaImage Decode(Bytes data) {
+Content Decode(Bytes data) {
   switch (Recognise(data)) {
-    case Format::Tiff: return wic::DecodeTiff(data);
-    case Format::Png: return FromPng(data);
+    case Format::Tiff: return {wic::DecodeTiff(data)};
+    case Format::Png: return {FromPng(data)};
     case Format::Bmp: return FromBitmap(data);
-    case Format::Ico: return FromIcon(data);
-    case Format::Jpeg: return wic::DecodeJpeg(data);
-    case Format::Gif: return wic::DecodeGif(data);
+    case Format::Ico: return {FromIcon(data)};
+    case Format::Jpeg: return {wic::DecodeJpeg(data)};
+    case Format::Gif: return {wic::DecodeGif(data)};
     case Format::Unknown: break;
   }
   wic::FailInvalidStream();
@@ -154,12 +167,20 @@ RgbaImage Decode(Bytes data) {
 
 void TWICImage::LoadFromBytes(std::span<const std::uint8_t> data) {
   image_ = RgbaImage{};
-  RgbaImage image = Decode(data);
+  gapColour_.reset();
+  Content content = Decode(data);
   // A picture without pixels is no frame the imaging component would deliver.
-  if (image.width <= 0 || image.height <= 0) wic::FailInvalidStream();
-  image_ = std::move(image);
+  if (content.image.width <= 0 || content.image.height <= 0) wic::FailInvalidStream();
+  image_ = std::move(content.image);
+  gapColour_ = content.gapColour;
 }
 
-void TWICImage::StretchDraw(TSurface& surface) const { DrawBlendedStretched(image_, surface); }
+void TWICImage::StretchDraw(TSurface& surface) const {
+  if (gapColour_) {
+    DrawOpaqueStretched(image_, surface, *gapColour_);
+  } else {
+    DrawBlendedStretched(image_, surface);
+  }
+}
 
 }  // namespace velmora

@@ -6,6 +6,8 @@
 // alpha-blended over the surface, stretched by nearest source pixel.
 #pragma once
 
+#include <optional>
+
 #include "graphics/graphic.h"
 #include "graphics/rgba_image.h"
 
@@ -21,11 +23,15 @@ class TWICImage : public TGraphic {
   int Height() const override { return image_.height; }
   void StretchDraw(TSurface& surface) const override;
 
-  // The decoded picture, straight alpha.
+  // The decoded picture, straight alpha. Bitmap content compressed with RLE
+  // keeps the gaps its stream leaves transparent and has a gap colour: it is
+  // drawn opaque, the gaps in that colour (as TBitmap draws it).
   const RgbaImage& Pixels() const { return image_; }
+  const std::optional<Rgb>& GapColour() const { return gapColour_; }
 
  private:
   RgbaImage image_;
+  std::optional<Rgb> gapColour_;
 };
 
 }  // namespace velmora

@@ -9,6 +9,7 @@
 #include "graphics/picture.h"
 #include "graphics/picture_pixels.h"
 #include "graphics/png_image.h"
+#include "graphics/wic_image.h"
 #include "icons/icon_renderer.h"
 #include "tests/packager/packager_support.h"
 
@@ -99,6 +100,23 @@ TEST(PicturePixels, BitmapsAreOpaqueWhateverTheirAlphaByteSays) {
   ASSERT_EQ(own->width, 2);
   EXPECT_EQ(std::vector<std::uint8_t>(own->pixels.begin(), own->pixels.end()),
             (std::vector<std::uint8_t>{0, 0, 255, 255, 0, 255, 0, 255}));
+}
+
+TEST(PicturePixels, RleBitmapsGiveTheirGapsInColourZeroAsTheyAreDrawn) {
+  // 3 x 1 RLE8: one pixel of index 1, then end of bitmap; the two pixels
+  // left unwritten show colour 0 (green) when the bitmap is drawn, whether
+  // it is read as a bitmap or as content of a .tif.
+  const test::Bytes bmp = test::BitmapRle8(3, 1, {Rgb{0, 200, 0}, Rgb{255, 0, 0}}, {1, 1, 0, 1});
+  TBitmap bitmap;
+  bitmap.LoadFromBytes(bmp);
+  TWICImage content;
+  content.LoadFromBytes(bmp);
+  const std::vector<std::uint8_t> drawn = {255, 0, 0, 255, 0, 200, 0, 255, 0, 200, 0, 255};
+  for (const TGraphic* picture : {static_cast<const TGraphic*>(&bitmap), static_cast<const TGraphic*>(&content)}) {
+    const std::optional<RgbaImage> own = OwnPixels(*picture);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->pixels, drawn);
+  }
 }
 
 TEST(PicturePixels, IconsGiveTheirDrawnEntryWithAlphaAndAreScaledToFill) {

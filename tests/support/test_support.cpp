@@ -161,4 +161,28 @@ Bytes SimplePng(int width, int height, int colorType, const Bytes& samples, cons
   return PngFile(chunks);
 }
 
+Bytes BitmapRle8(int width, int height, const std::vector<Rgb>& colours, const Bytes& stream) {
+  const auto le = [](Bytes& out, std::size_t at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+  };
+  const std::uint32_t offset = 14 + 40 + 4 * static_cast<std::uint32_t>(colours.size());
+  Bytes out(offset, 0);
+  out[0] = 'B', out[1] = 'M';
+  le(out, 2, offset + static_cast<std::uint32_t>(stream.size()), 4);
+  le(out, 10, offset, 4);
+  le(out, 14, 40, 4);
+  le(out, 18, static_cast<std::uint32_t>(width), 4);
+  le(out, 22, static_cast<std::uint32_t>(height), 4);
+  le(out, 26, 1, 2);
+  le(out, 28, 8, 2);
+  le(out, 30, 1, 4);  // RLE8
+  le(out, 34, static_cast<std::uint32_t>(stream.size()), 4);
+  le(out, 46, static_cast<std::uint32_t>(colours.size()), 4);
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    out[54 + 4 * i] = colours[i].b, out[55 + 4 * i] = colours[i].g, out[56 + 4 * i] = colours[i].r;
+  }
+  out.insert(out.end(), stream.begin(), stream.end());
+  return out;
+}
+
 }  // namespace velmora::test

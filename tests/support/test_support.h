@@ -57,4 +57,8 @@ Bytes PngFile(const std::vector<Bytes>& chunks);
 Bytes SimplePng(int width, int height, int colorType, const Bytes& samples,
                 const std::vector<Bytes>& beforeIdat = {}, int depth = 8);
 
+// A bottom-up RLE8 bitmap file with a colour table of the given colours and
+// the given stream.
+Bytes BitmapRle8(int width, int height, const std::vector<Rgb>& colours, const Bytes& stream);
+
 }  // namespace velmora::test

@@ -220,6 +220,29 @@ TEST(WicContent, BitmapKeepsAlphaOnlyWhereItsHeaderDeclaresIt) {
   EXPECT_EQ(Rgba(withAlpha, 1, 0), (Bytes{0, 0, 255, 0}));
 }
 
+// RLE bitmap content is drawn as the bitmap kind draws it: opaque, the
+// pixels its stream leaves unwritten in colour 0, however the surface was.
+// Those pixels are held transparent, so they take no memory.
+TEST(WicContent, RleBitmapDrawsItsGapsInColourZero) {
+  const Rgb green{0, 200, 0}, red{255, 0, 0};
+  // 3 x 2: the bottom row one red pixel, then end of bitmap.
+  const Bytes file = test::BitmapRle8(3, 2, {green, red}, {1, 1, 0, 1});
+  TBitmap bitmap;
+  bitmap.LoadFromBytes(file);
+  TWICImage image;
+  image.LoadFromBytes(file);
+  EXPECT_EQ(Rgba(image, 0, 1), (Bytes{255, 0, 0, 255}));
+  EXPECT_EQ(Rgba(image, 0, 0), (Bytes{0, 0, 0, 0}));
+  for (const Rgb under : {Rgb{255, 255, 255}, Rgb{0, 0, 200}}) {
+    TSurface viaContent(6, 4, under), viaBitmap(6, 4, under);
+    image.StretchDraw(viaContent);
+    bitmap.StretchDraw(viaBitmap);
+    EXPECT_EQ(viaContent.Pixels(), viaBitmap.Pixels());
+    EXPECT_EQ(viaContent.Pixel(5, 0), green);
+    EXPECT_EQ(viaContent.Pixel(0, 3), red);
+  }
+}
+
 // The imaging component's first frame of an icon is its first directory
 // entry, even where the icon kind itself would pick another.
 TEST(WicContent, IconUsesTheFirstEntry) {
