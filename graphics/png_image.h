@@ -43,6 +43,9 @@ class TPngImage : public TGraphic {
   const std::array<std::uint8_t, 256>& GammaTable() const { return gamma_; }
   // The key colour as held (meaningful when TransparencyMode() is KeyColour).
   Rgb KeyColour() const { return key_; }
+  // Whether the key is a colour the picture can hold: a tRNS value beyond
+  // the bit depth hides no pixel.
+  bool KeyValid() const { return keyValid_; }
 
   // The gamma table for a gAMA value g (identity for g = 0).
   static std::array<std::uint8_t, 256> MakeGammaTable(std::uint32_t g);

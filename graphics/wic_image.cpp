@@ -79,10 +79,12 @@ RgbaImage FromPng(Bytes data) {
   TPngImage png;
   ReadEmbedded([&] { png.LoadFromBytes(data); });
   RgbaImage image = RgbaImage::Allocate(png.Width(), png.Height());
-  // Grey and true colour with a tRNS colour: that colour is transparent.
-  // Palette pictures take each entry's tRNS value, the rest their alpha
-  // (255 where the picture has none).
-  const bool keyed = png.TransparencyMode() == TPngImage::Transparency::KeyColour && png.ColorType() != 3;
+  // Grey and true colour with a tRNS colour: that colour is transparent (a
+  // tRNS value the bit depth cannot hold hides nothing). Palette pictures
+  // take each entry's tRNS value, the rest their alpha (255 where the
+  // picture has none).
+  const bool keyed =
+      png.TransparencyMode() == TPngImage::Transparency::KeyColour && png.ColorType() != 3 && png.KeyValid();
   for (int y = 0; y < png.Height(); ++y) {
     for (int x = 0; x < png.Width(); ++x) {
       const Rgb c = png.Colour(x, y);

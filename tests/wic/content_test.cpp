@@ -98,6 +98,13 @@ TEST(WicContent, PngTransparencyBecomesAlpha) {
   EXPECT_EQ(Rgba(keyed, 1, 0), (Bytes{10, 20, 31, 255}));
   EXPECT_EQ(Rgba(keyed, 2, 0), (Bytes{0, 0, 0, 255}));
 
+  // A tRNS grey of 256 in an 8-bit picture matches no pixel; held as 8 bits
+  // it would look like black.
+  TWICImage keyOutOfRange;
+  keyOutOfRange.LoadFromBytes(test::SimplePng(2, 1, 0, {0, 128}, {test::Chunk("tRNS", Bytes{1, 0})}));
+  EXPECT_EQ(Rgba(keyOutOfRange, 0, 0), (Bytes{0, 0, 0, 255}));
+  EXPECT_EQ(Rgba(keyOutOfRange, 1, 0), (Bytes{128, 128, 128, 255}));
+
   // Palette with tRNS: each entry its own alpha, 255 past the chunk.
   TWICImage palette;
   palette.LoadFromBytes(test::SimplePng(3, 1, 3, {0, 1, 2},
