@@ -13,6 +13,7 @@
 #include "graphics/errors.h"
 #include "graphics/wic_image.h"
 #include "tests/support/test_support.h"
+#include "tests/wic/tiff_fixtures.h"
 #include "tests/wic/wic_load.h"
 
 namespace velmora {
@@ -172,20 +173,7 @@ bool LibtiffLoads(const Bytes& bytes) {
   test::TempDir dir;
   const std::string path = dir.File("check.tif");
   test::WriteFile(path, bytes);
-  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  auto quiet = [](TIFF*, void*, const char*, const char*, va_list) { return 1; };
-  TIFFOpenOptionsSetErrorHandlerExtR(options, quiet, nullptr);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, quiet, nullptr);
-  TIFF* tif = TIFFOpenExt(path.c_str(), "rm", options);
-  TIFFOpenOptionsFree(options);
-  if (!tif) return false;
-  std::uint32_t w = 0, h = 0;
-  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
-  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-  std::vector<std::uint32_t> raster(static_cast<std::size_t>(w) * h);
-  const int ok = TIFFReadRGBAImage(tif, w, h, raster.data(), 1);
-  TIFFClose(tif);
-  return ok != 0;
+  return test::ReadWithLibtiff(path).has_value();
 }
 
 constexpr int kWhole = -1;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -108,6 +109,32 @@ inline Bytes GreyTiff(std::uint32_t width, std::uint32_t height, const Bytes& da
       {277, 3, 1, 1},      {278, 4, 1, height},   {279, 4, 1, static_cast<std::uint32_t>(data.size())},
   };
   return HandMadeTiff(entries, data);
+}
+
+// libtiff's own RGBA reading of a file (TIFFReadRGBAImage, stopping at the
+// first error, libtiff's messages kept quiet): one ABGR value per pixel,
+// bottom row first, or nothing when libtiff cannot read the file.
+struct LibtiffRaster {
+  std::uint32_t width = 0, height = 0;
+  std::vector<std::uint32_t> abgr;
+};
+
+inline std::optional<LibtiffRaster> ReadWithLibtiff(const std::string& path) {
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  auto quiet = [](TIFF*, void*, const char*, const char*, va_list) { return 1; };
+  TIFFOpenOptionsSetErrorHandlerExtR(options, quiet, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, quiet, nullptr);
+  TIFF* tif = TIFFOpenExt(path.c_str(), "r", options);
+  TIFFOpenOptionsFree(options);
+  if (!tif) return std::nullopt;
+  LibtiffRaster raster;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &raster.width);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &raster.height);
+  raster.abgr.resize(static_cast<std::size_t>(raster.width) * raster.height);
+  const int ok = TIFFReadRGBAImage(tif, raster.width, raster.height, raster.abgr.data(), 1);
+  TIFFClose(tif);
+  if (!ok) return std::nullopt;
+  return raster;
 }
 
 }  // namespace velmora::test

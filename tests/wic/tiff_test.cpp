@@ -32,22 +32,13 @@ struct Reference {
 
 Reference DecodeWithLibtiff(const std::string& path) {
   Reference ref;
-  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  TIFFOpenOptionsSetWarningHandlerExtR(options, [](TIFF*, void*, const char*, const char*, va_list) { return 1; }, nullptr);
-  TIFF* tif = TIFFOpenExt(path.c_str(), "r", options);
-  TIFFOpenOptionsFree(options);
-  if (!tif) return ref;
-  std::uint32_t w = 0, h = 0;
-  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
-  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-  std::vector<std::uint32_t> raster(static_cast<std::size_t>(w) * h);
-  const int ok = TIFFReadRGBAImage(tif, w, h, raster.data(), 1);
-  TIFFClose(tif);
-  if (!ok) return ref;
+  const std::optional<test::LibtiffRaster> raster = test::ReadWithLibtiff(path);
+  if (!raster) return ref;
+  const std::uint32_t w = raster->width, h = raster->height;
   ref.width = static_cast<int>(w), ref.height = static_cast<int>(h);
   for (std::uint32_t y = 0; y < h; ++y) {
     for (std::uint32_t x = 0; x < w; ++x) {
-      const std::uint32_t v = raster[static_cast<std::size_t>(h - 1 - y) * w + x];
+      const std::uint32_t v = raster->abgr[static_cast<std::size_t>(h - 1 - y) * w + x];
       const unsigned a = TIFFGetA(v), rest = (255 * (255 - a) + 127) / 255;
       auto over = [&](unsigned p) { return static_cast<std::uint8_t>(std::min(255u, p + rest)); };
       ref.overWhite.push_back({over(TIFFGetR(v)), over(TIFFGetG(v)), over(TIFFGetB(v))});
