@@ -14,39 +14,24 @@
 #include <jpeglib.h>
 
 #include "tests/support/test_support.h"
+#include "tests/wic/jpeg_encode.h"
 
 namespace velmora::test {
 
 // A JPEG of interleaved 8-bit samples (1 = grey, 3 = RGB, 4 = CMYK as given;
 // libjpeg adds the Adobe marker to a CMYK file).
 inline Bytes EncodeJpeg(int width, int height, int components, const Bytes& samples, bool progressive = false) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr errors{};
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = components;
-  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 98, TRUE);
-  // No chroma subsampling, so that small colour blocks keep their colour.
-  for (int i = 0; i < cinfo.num_components; ++i) cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
-  if (progressive) jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
   const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(components);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPLE*>(samples.data() + stride * cinfo.next_scanline);
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  Bytes out(buffer, buffer + size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(buffer);
-  return out;
+  return EncodeJpegWith(
+      width, height, components, components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK,
+      [progressive](jpeg_compress_struct& cinfo) {
+        jpeg_set_quality(&cinfo, 98, TRUE);
+        // No chroma subsampling, so that small colour blocks keep their colour.
+        for (int i = 0; i < cinfo.num_components; ++i)
+          cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
+        if (progressive) jpeg_simple_progression(&cinfo);
+      },
+      [&](JDIMENSION y) { return samples.data() + stride * y; });
 }
 
 struct GifFrame {

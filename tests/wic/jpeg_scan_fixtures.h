@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "tests/support/test_support.h"
+#include "tests/wic/jpeg_encode.h"
 
 namespace velmora::test {
 
@@ -22,40 +23,24 @@ namespace velmora::test {
 // DC Y, AC Y, DC Cb, AC Cb, DC Cr, AC Cr.
 inline Bytes EncodeProgressivePerComponent(int width, int height, int lumaSampling, int chromaSampling,
                                            const std::uint8_t (&rgb)[3]) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr errors{};
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(width);
-  cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  cinfo.optimize_coding = TRUE;
-  cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = lumaSampling;
-  for (int c = 1; c < 3; ++c) cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = chromaSampling;
   jpeg_scan_info scans[6] = {};
   for (int c = 0; c < 3; ++c) {
     scans[2 * c] = {1, {c}, 0, 0, 0, 0};
     scans[2 * c + 1] = {1, {c}, 1, 63, 0, 0};
   }
-  cinfo.scan_info = scans;
-  cinfo.num_scans = 6;
-  jpeg_start_compress(&cinfo, TRUE);
   Bytes row(static_cast<std::size_t>(width) * 3);
   for (std::size_t i = 0; i < row.size(); ++i) row[i] = rgb[i % 3];
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW rows = row.data();
-    jpeg_write_scanlines(&cinfo, &rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  Bytes out(buffer, buffer + size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(buffer);
-  return out;
+  return EncodeJpegWith(
+      width, height, 3, JCS_RGB,
+      [&](jpeg_compress_struct& cinfo) {
+        cinfo.optimize_coding = TRUE;
+        cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = lumaSampling;
+        for (int c = 1; c < 3; ++c)
+          cinfo.comp_info[c].h_samp_factor = cinfo.comp_info[c].v_samp_factor = chromaSampling;
+        cinfo.scan_info = scans;
+        cinfo.num_scans = 6;
+      },
+      [&](JDIMENSION) { return row.data(); });
 }
 
 // The JPEG without the scans (start-of-scan segment and the entropy-coded
