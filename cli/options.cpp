@@ -5,8 +5,8 @@
 #include <cmath>
 #include <set>
 
-#include "graphics/ico_writer.h"
-#include "icons/icon_renderer.h"
+#include "icons/packager/ico_writer.h"
+#include "icons/packager/icon_renderer.h"
 
 namespace velmora::cli {
 

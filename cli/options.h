@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/resample.h"
-#include "graphics/surface.h"
+#include "icons/packager/resample.h"
+#include "graphics/core/surface.h"
 #include "icons/presets.h"
 
 namespace velmora::cli {

@@ -6,16 +6,16 @@
 #include <filesystem>
 #include <vector>
 
-#include "graphics/errors.h"
+#include "graphics/core/errors.h"
 #include "graphics/picture.h"
-#include "graphics/png_rgba_writer.h"
-#include "graphics/png_writer.h"
-#include "icons/android_set.h"
-#include "icons/desktop_icons.h"
+#include "icons/packager/png_rgba_writer.h"
+#include "graphics/png/writer.h"
+#include "icons/packager/android_set.h"
+#include "icons/packager/desktop_icons.h"
 #include "icons/generate.h"
-#include "icons/icon_renderer.h"
-#include "icons/ios_set.h"
-#include "icons/output_files.h"
+#include "icons/packager/icon_renderer.h"
+#include "icons/packager/ios_set.h"
+#include "icons/packager/output_files.h"
 
 namespace velmora::cli {
 

@@ -11,9 +11,9 @@
 #include <initializer_list>
 #include <span>
 
-#include "graphics/errors.h"
-#include "graphics/graphic.h"
-#include "graphics/surface.h"
+#include "graphics/core/errors.h"
+#include "graphics/core/graphic.h"
+#include "graphics/core/surface.h"
 
 namespace velmora::fuzz {
 

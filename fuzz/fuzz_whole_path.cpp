@@ -9,8 +9,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "graphics/picture.h"
-#include "graphics/png_image.h"
-#include "graphics/png_writer.h"
+#include "graphics/png/image.h"
+#include "graphics/png/writer.h"
 
 namespace {
 

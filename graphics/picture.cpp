@@ -4,14 +4,14 @@
 #include <new>
 #include <vector>
 
-#include "graphics/bitmap.h"
-#include "graphics/checked.h"
-#include "graphics/errors.h"
-#include "graphics/icon.h"
-#include "graphics/metafile.h"
-#include "graphics/png_file.h"
-#include "graphics/png_image.h"
-#include "graphics/wic_image.h"
+#include "graphics/bmp/bitmap.h"
+#include "graphics/core/checked.h"
+#include "graphics/core/errors.h"
+#include "graphics/ico/icon.h"
+#include "graphics/metafile/metafile.h"
+#include "graphics/png/file.h"
+#include "graphics/png/image.h"
+#include "graphics/content/image.h"
 #include "platform/file_io.h"
 
 namespace velmora {

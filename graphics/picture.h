@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "graphics/graphic.h"
+#include "graphics/core/graphic.h"
 
 namespace velmora {
 

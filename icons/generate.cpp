@@ -6,8 +6,8 @@
 #include <optional>
 #include <thread>
 
-#include "graphics/png_writer.h"
-#include "icons/threads.h"
+#include "graphics/png/writer.h"
+#include "icons/thread_setting.h"
 
 namespace velmora {
 

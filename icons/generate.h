@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "graphics/graphic.h"
-#include "graphics/surface.h"
+#include "graphics/core/graphic.h"
+#include "graphics/core/surface.h"
 
 namespace velmora {
 

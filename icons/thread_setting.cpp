@@ -1,10 +1,10 @@
-#include "icons/threads.h"
+#include "icons/thread_setting.h"
 
 #include <cstdlib>
 #include <string>
 #include <thread>
 
-#include "graphics/threads.h"
+#include "graphics/core/picture_threads.h"
 
 namespace velmora {
 

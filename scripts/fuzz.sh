@@ -8,7 +8,7 @@
 #
 #   scripts/fuzz.sh [-s SECONDS] [TARGET...]
 #
-# SECONDS defaults to 60 per target; TARGET is png, bmp, ico, metafile, wic or
+# SECONDS defaults to 60 per target; TARGET is png, bmp, ico, metafile, content or
 # whole_path (default: all). Builds the targets first with clang in
 # $FUZZ_BUILD_DIR (default build-fuzz). Each target's corpus grows in
 # $FUZZ_BUILD_DIR/corpus/<target> from run to run; it is seeded from the
@@ -37,7 +37,7 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 
-all=(png bmp ico metafile wic whole_path)
+all=(png bmp ico metafile content whole_path)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 for t in "${targets[@]}"; do
@@ -62,7 +62,7 @@ seed_files() {
     bmp) find tests/data/bmpsuite -name '*.bmp' ;;
     ico) find tests/data/ico -maxdepth 1 -name '*.ico' ;;
     metafile) find tests/data/metafile -name '*.emf' -o -name '*.wmf' ;;
-    wic) find tests/data/tiff -name '*.tif' -o -name '*.tiff' ;;
+    content) find tests/data/tiff -name '*.tif' -o -name '*.tiff' ;;
   esac
   if [ -d "tests/data/regressions/$1" ]; then
     find "tests/data/regressions/$1" -maxdepth 1 -type f ! -name '*.md'
@@ -72,7 +72,7 @@ seed_files() {
 # The whole-path target reads one byte that picks the kind (in the order of
 # `kKinds` in fuzz/fuzz_whole_path.cpp), then the file.
 kind_byte() {
-  case $1 in png) echo 0 ;; bmp) echo 1 ;; ico) echo 2 ;; metafile) echo 3 ;; wic) echo 4 ;; esac
+  case $1 in png) echo 0 ;; bmp) echo 1 ;; ico) echo 2 ;; metafile) echo 3 ;; content) echo 4 ;; esac
 }
 
 make_seeds() {
@@ -81,7 +81,7 @@ make_seeds() {
   mkdir -p "$dir"
   if [ "$target" = whole_path ]; then
     local kind f i=0
-    for kind in png bmp ico metafile wic; do
+    for kind in png bmp ico metafile content; do
       while IFS= read -r f; do
         { printf "\\$(printf '%03o' "$(kind_byte "$kind")")"; cat "$f"; } > "$dir/$kind-$i"
         i=$((i + 1))

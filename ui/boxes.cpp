@@ -6,7 +6,7 @@
 #include <QShowEvent>
 #include <QWidget>
 
-#include "graphics/errors.h"
+#include "graphics/core/errors.h"
 
 namespace velmora::ui {
 

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "graphics/graphic.h"
-#include "graphics/surface.h"
+#include "graphics/core/graphic.h"
+#include "graphics/core/surface.h"
 
 namespace velmora::ui {
 

@@ -1,9 +1,9 @@
-#include "graphics/bitmap.h"
+#include "graphics/bmp/bitmap.h"
 
 #include <utility>
 
-#include "graphics/dib.h"
-#include "graphics/errors.h"
+#include "graphics/bmp/dib.h"
+#include "graphics/core/errors.h"
 
 namespace velmora {
 

@@ -1,11 +1,11 @@
 // TBitmap: a Windows bitmap file (.bmp), the 14-byte file header followed by
-// a device-independent bitmap (graphics/dib.h).
+// a device-independent bitmap (graphics/bmp/dib.h).
 #pragma once
 
 #include <optional>
 
-#include "graphics/graphic.h"
-#include "graphics/rgba_image.h"
+#include "graphics/core/graphic.h"
+#include "graphics/core/rgba_image.h"
 
 namespace velmora {
 

@@ -1,12 +1,12 @@
-#include "graphics/dib.h"
-#include "graphics/byte_order.h"
+#include "graphics/bmp/dib.h"
+#include "graphics/core/byte_order.h"
 
 #include <algorithm>
 #include <bit>
 #include <limits>
 
-#include "graphics/checked.h"
-#include "graphics/errors.h"
+#include "graphics/core/checked.h"
+#include "graphics/core/errors.h"
 
 namespace velmora {
 

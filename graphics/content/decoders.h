@@ -10,7 +10,7 @@
 #include <memory>
 #include <span>
 
-#include "graphics/rgba_image.h"
+#include "graphics/core/rgba_image.h"
 
 namespace velmora::wic {
 

@@ -1,7 +1,7 @@
 // Format recognition of TWICImage and the formats it reads through the
 // program's own readers (PNG, BMP, ICO). TIFF, JPEG and GIF have a file each.
-#include "graphics/wic_image.h"
-#include "graphics/byte_order.h"
+#include "graphics/content/image.h"
+#include "graphics/core/byte_order.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/bitmap.h"
-#include "graphics/checked.h"
-#include "graphics/errors.h"
-#include "graphics/icon.h"
-#include "graphics/png_image.h"
-#include "graphics/wic_formats.h"
+#include "graphics/bmp/bitmap.h"
+#include "graphics/core/checked.h"
+#include "graphics/core/errors.h"
+#include "graphics/ico/icon.h"
+#include "graphics/png/image.h"
+#include "graphics/content/decoders.h"
 
 namespace velmora {
 

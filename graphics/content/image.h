@@ -8,8 +8,8 @@
 
 #include <optional>
 
-#include "graphics/graphic.h"
-#include "graphics/rgba_image.h"
+#include "graphics/core/graphic.h"
+#include "graphics/core/rgba_image.h"
 
 namespace velmora {
 

@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "graphics/checked.h"
-#include "graphics/errors.h"
-#include "graphics/wic_formats.h"
+#include "graphics/core/checked.h"
+#include "graphics/core/errors.h"
+#include "graphics/content/decoders.h"
 
 namespace velmora::wic {
 

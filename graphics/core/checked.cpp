@@ -1,8 +1,8 @@
-#include "graphics/checked.h"
+#include "graphics/core/checked.h"
 
 #include <string>
 
-#include "graphics/errors.h"
+#include "graphics/core/errors.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "graphics/surface.h"
+#include "graphics/core/surface.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "graphics/large_buffer.h"
+#include "graphics/core/large_buffer.h"
 
 #include <sys/mman.h>
 

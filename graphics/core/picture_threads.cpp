@@ -1,4 +1,4 @@
-#include "graphics/threads.h"
+#include "graphics/core/picture_threads.h"
 
 #include <atomic>
 #include <thread>

@@ -5,7 +5,7 @@ namespace velmora {
 
 // At least 1; 1 keeps all work on the calling thread. Until set, the number
 // of cores. The program's thread setting is applied here once at start-up
-// (icons/threads.h), before any picture is loaded.
+// (icons/thread_setting.h), before any picture is loaded.
 int PictureThreads();
 void SetPictureThreads(int threads);
 

@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "graphics/large_buffer.h"
+#include "graphics/core/large_buffer.h"
 
 namespace velmora {
 

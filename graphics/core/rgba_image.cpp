@@ -1,9 +1,9 @@
-#include "graphics/rgba_image.h"
+#include "graphics/core/rgba_image.h"
 
 #include <algorithm>
 
-#include "graphics/checked.h"
-#include "graphics/sampling.h"
+#include "graphics/core/checked.h"
+#include "graphics/core/sampling.h"
 
 namespace velmora {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <optional>
-#include "graphics/pixel_bytes.h"
-#include "graphics/surface.h"
+#include "graphics/core/pixel_bytes.h"
+#include "graphics/core/surface.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "graphics/sampling.h"
+#include "graphics/core/sampling.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "graphics/surface.h"
+#include "graphics/core/surface.h"
 
 #include <stdexcept>
 
-#include "graphics/checked.h"
-#include "graphics/errors.h"
+#include "graphics/core/checked.h"
+#include "graphics/core/errors.h"
 
 namespace velmora {
 

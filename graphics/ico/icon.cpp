@@ -1,14 +1,14 @@
-#include "graphics/icon.h"
-#include "graphics/byte_order.h"
+#include "graphics/ico/icon.h"
+#include "graphics/core/byte_order.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 
-#include "graphics/checked.h"
-#include "graphics/dib.h"
-#include "graphics/errors.h"
-#include "graphics/png_image.h"
+#include "graphics/core/checked.h"
+#include "graphics/bmp/dib.h"
+#include "graphics/core/errors.h"
+#include "graphics/png/image.h"
 
 namespace velmora {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/graphic.h"
-#include "graphics/rgba_image.h"
+#include "graphics/core/graphic.h"
+#include "graphics/core/rgba_image.h"
 
 namespace velmora {
 

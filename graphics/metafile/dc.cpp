@@ -1,10 +1,10 @@
-#include "graphics/metafile_dc.h"
+#include "graphics/metafile/dc.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "graphics/raster_text.h"
+#include "graphics/metafile/raster/text.h"
 
 namespace velmora::metafile {
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "graphics/raster_canvas.h"
-#include "graphics/raster_fill.h"
-#include "graphics/raster_geometry.h"
-#include "graphics/rgba_image.h"
-#include "graphics/surface.h"
+#include "graphics/metafile/raster/canvas.h"
+#include "graphics/metafile/raster/fill.h"
+#include "graphics/metafile/raster/geometry.h"
+#include "graphics/core/rgba_image.h"
+#include "graphics/core/surface.h"
 
 namespace velmora::metafile {
 

@@ -1,10 +1,10 @@
-#include "graphics/metafile.h"
+#include "graphics/metafile/metafile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "graphics/errors.h"
+#include "graphics/core/errors.h"
 
 namespace velmora {
 

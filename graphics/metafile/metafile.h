@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/graphic.h"
-#include "graphics/metafile_play.h"
+#include "graphics/core/graphic.h"
+#include "graphics/metafile/play.h"
 
 namespace velmora {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "graphics/metafile_dc.h"
+#include "graphics/metafile/dc.h"
 
 namespace velmora::metafile {
 

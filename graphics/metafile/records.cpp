@@ -1,12 +1,12 @@
-#include "graphics/metafile_records.h"
+#include "graphics/metafile/records.h"
 
 #include <iconv.h>
 
 #include <new>
 
-#include "graphics/checked.h"
-#include "graphics/dib.h"
-#include "graphics/errors.h"
+#include "graphics/core/checked.h"
+#include "graphics/bmp/dib.h"
+#include "graphics/core/errors.h"
 
 namespace velmora::metafile {
 

@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "graphics/raster_fill.h"
-#include "graphics/rgba_image.h"
+#include "graphics/metafile/raster/fill.h"
+#include "graphics/core/rgba_image.h"
 
 namespace velmora::metafile {
 

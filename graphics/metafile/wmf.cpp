@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "graphics/checked.h"
-#include "graphics/errors.h"
-#include "graphics/metafile_play.h"
-#include "graphics/metafile_records.h"
+#include "graphics/core/checked.h"
+#include "graphics/core/errors.h"
+#include "graphics/metafile/play.h"
+#include "graphics/metafile/records.h"
 
 namespace velmora::metafile {
 

@@ -1,9 +1,9 @@
 // How a PNG picture draws itself onto a surface, by its transparency kind.
 #include <vector>
 
-#include "graphics/blend.h"
-#include "graphics/png_image.h"
-#include "graphics/sampling.h"
+#include "graphics/core/blend.h"
+#include "graphics/png/image.h"
+#include "graphics/core/sampling.h"
 
 namespace velmora {
 

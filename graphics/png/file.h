@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "graphics/png_image.h"
+#include "graphics/png/image.h"
 
 namespace velmora {
 

@@ -12,8 +12,8 @@
 #include <span>
 #include <vector>
 
-#include "graphics/graphic.h"
-#include "graphics/large_buffer.h"
+#include "graphics/core/graphic.h"
+#include "graphics/core/large_buffer.h"
 
 namespace velmora {
 

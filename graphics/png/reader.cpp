@@ -30,11 +30,11 @@
 #include <new>
 #include <thread>
 
-#include "graphics/checked.h"
-#include "graphics/errors.h"
-#include "graphics/png_file.h"
-#include "graphics/png_image.h"
-#include "graphics/threads.h"
+#include "graphics/core/checked.h"
+#include "graphics/core/errors.h"
+#include "graphics/png/file.h"
+#include "graphics/png/image.h"
+#include "graphics/core/picture_threads.h"
 
 namespace velmora {
 

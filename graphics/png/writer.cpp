@@ -1,10 +1,10 @@
-#include "graphics/png_writer.h"
+#include "graphics/png/writer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "graphics/errors.h"
+#include "graphics/core/errors.h"
 #include "platform/file_io.h"
 
 namespace velmora {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/large_buffer.h"
-#include "graphics/surface.h"
+#include "graphics/core/large_buffer.h"
+#include "graphics/core/surface.h"
 
 namespace velmora {
 

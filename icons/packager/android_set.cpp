@@ -1,9 +1,9 @@
-#include "icons/android_set.h"
+#include "icons/packager/android_set.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "graphics/png_rgba_writer.h"
+#include "icons/packager/png_rgba_writer.h"
 
 namespace velmora {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "icons/icon_renderer.h"
-#include "icons/output_files.h"
+#include "icons/packager/icon_renderer.h"
+#include "icons/packager/output_files.h"
 
 namespace velmora {
 

@@ -1,10 +1,10 @@
-#include "icons/desktop_icons.h"
+#include "icons/packager/desktop_icons.h"
 
 #include <vector>
 
-#include "graphics/icns_writer.h"
-#include "graphics/ico_writer.h"
-#include "graphics/png_rgba_writer.h"
+#include "icons/packager/icns_writer.h"
+#include "icons/packager/ico_writer.h"
+#include "icons/packager/png_rgba_writer.h"
 
 namespace velmora {
 

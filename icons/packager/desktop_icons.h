@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "icons/icon_renderer.h"
-#include "icons/output_files.h"
+#include "icons/packager/icon_renderer.h"
+#include "icons/packager/output_files.h"
 
 namespace velmora {
 

@@ -1,9 +1,9 @@
-#include "graphics/icns_writer.h"
-#include "graphics/byte_order.h"
+#include "icons/packager/icns_writer.h"
+#include "graphics/core/byte_order.h"
 
 #include <stdexcept>
 
-#include "graphics/checked.h"
+#include "graphics/core/checked.h"
 
 namespace velmora {
 

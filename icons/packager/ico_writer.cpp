@@ -1,10 +1,10 @@
-#include "graphics/ico_writer.h"
-#include "graphics/byte_order.h"
+#include "icons/packager/ico_writer.h"
+#include "graphics/core/byte_order.h"
 
 #include <stdexcept>
 
-#include "graphics/checked.h"
-#include "graphics/png_rgba_writer.h"
+#include "graphics/core/checked.h"
+#include "icons/packager/png_rgba_writer.h"
 
 namespace velmora {
 

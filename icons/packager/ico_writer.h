@@ -20,7 +20,7 @@
 #include <span>
 #include <vector>
 
-#include "graphics/rgba_image.h"
+#include "graphics/core/rgba_image.h"
 
 namespace velmora {
 

@@ -1,11 +1,11 @@
-#include "icons/icon_renderer.h"
+#include "icons/packager/icon_renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "graphics/picture_pixels.h"
-#include "graphics/png_rgba_writer.h"
+#include "icons/packager/picture_pixels.h"
+#include "icons/packager/png_rgba_writer.h"
 
 namespace velmora {
 

@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "graphics/graphic.h"
-#include "graphics/resample.h"
-#include "graphics/rgba_image.h"
-#include "graphics/surface.h"
+#include "graphics/core/graphic.h"
+#include "icons/packager/resample.h"
+#include "graphics/core/rgba_image.h"
+#include "graphics/core/surface.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "icons/ios_set.h"
+#include "icons/packager/ios_set.h"
 
 #include <array>
 #include <set>

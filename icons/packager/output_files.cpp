@@ -1,4 +1,4 @@
-#include "icons/output_files.h"
+#include "icons/packager/output_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,7 @@
 #include <random>
 #include <system_error>
 
-#include "graphics/errors.h"
+#include "graphics/core/errors.h"
 #include "graphics/picture.h"
 #include "platform/file_io.h"
 

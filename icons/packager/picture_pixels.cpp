@@ -1,13 +1,13 @@
-#include "graphics/picture_pixels.h"
+#include "icons/packager/picture_pixels.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "graphics/bitmap.h"
-#include "graphics/icon.h"
-#include "graphics/png_image.h"
-#include "graphics/surface.h"
-#include "graphics/wic_image.h"
+#include "graphics/bmp/bitmap.h"
+#include "graphics/ico/icon.h"
+#include "graphics/png/image.h"
+#include "graphics/core/surface.h"
+#include "graphics/content/image.h"
 
 namespace velmora {
 

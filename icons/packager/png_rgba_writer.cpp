@@ -1,4 +1,4 @@
-#include "graphics/png_rgba_writer.h"
+#include "icons/packager/png_rgba_writer.h"
 
 #include <zlib.h>
 
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "graphics/checked.h"
-#include "graphics/errors.h"
-#include "graphics/png_writer.h"
+#include "graphics/core/checked.h"
+#include "graphics/core/errors.h"
+#include "graphics/png/writer.h"
 
 namespace velmora {
 

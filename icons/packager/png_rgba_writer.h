@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/rgba_image.h"
-#include "graphics/surface.h"
+#include "graphics/core/rgba_image.h"
+#include "graphics/core/surface.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "graphics/resample.h"
+#include "icons/packager/resample.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "graphics/sampling.h"
+#include "graphics/core/sampling.h"
 
 namespace velmora {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "graphics/rgba_image.h"
+#include "graphics/core/rgba_image.h"
 
 namespace velmora {
 

@@ -10,9 +10,9 @@
 #include <map>
 #include <sstream>
 
-#include "graphics/bitmap.h"
-#include "graphics/dib.h"
-#include "graphics/errors.h"
+#include "graphics/bmp/bitmap.h"
+#include "graphics/bmp/dib.h"
+#include "graphics/core/errors.h"
 #include "graphics/picture.h"
 #include "tests/bitmap/bmp_fixtures.h"
 #include "tests/support/test_support.h"

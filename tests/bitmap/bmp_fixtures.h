@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "graphics/core/surface.h"
 #include "tests/support/test_support.h"
 
 namespace velmora::test {

@@ -4,14 +4,14 @@
 
 #include <cstdlib>
 
-#include "graphics/bitmap.h"
-#include "graphics/errors.h"
+#include "graphics/bmp/bitmap.h"
+#include "graphics/core/errors.h"
 #include "graphics/picture.h"
-#include "graphics/wic_image.h"
+#include "graphics/content/image.h"
 #include "tests/support/test_support.h"
-#include "tests/wic/wic_load.h"
-#include "tests/wic/content_fixtures.h"
-#include "tests/wic/tiff_fixtures.h"
+#include "tests/content/content_load.h"
+#include "tests/content/content_fixtures.h"
+#include "tests/content/tiff_fixtures.h"
 
 namespace velmora {
 namespace {

@@ -12,7 +12,7 @@
 #include <jpeglib.h>
 
 #include "tests/support/test_support.h"
-#include "tests/wic/jpeg_encode.h"
+#include "tests/content/jpeg_encode.h"
 
 namespace velmora::test {
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "graphics/errors.h"
-#include "graphics/wic_image.h"
+#include "graphics/core/errors.h"
+#include "graphics/content/image.h"
 #include "tests/support/test_support.h"
-#include "tests/wic/jpeg_scan_fixtures.h"
+#include "tests/content/jpeg_scan_fixtures.h"
 
 namespace velmora {
 namespace {
@@ -73,9 +73,9 @@ TEST(WicJpegScans, EveryComponentNeedsADcScan) {
 
 // Two components without scans under a header of the largest size: refused
 // before the decoder builds their pictures (the memory this saves is measured
-// by the hardening tests with the file in tests/data/regressions/wic).
+// by the hardening tests with the file in tests/data/regressions/content).
 TEST(WicJpegScans, LargestPictureWithOnlyOneComponentsDcIsRefused) {
-  const Bytes bytes = test::ReadFile(test::DataPath("regressions/wic/jpeg-16384-square-progressive-cb-cr-without-scans.jpg"));
+  const Bytes bytes = test::ReadFile(test::DataPath("regressions/content/jpeg-16384-square-progressive-cb-cr-without-scans.jpg"));
   TWICImage image;
   EXPECT_THROW(image.LoadFromBytes(bytes), EInvalidGraphic);
   EXPECT_EQ(image.Width(), 0);

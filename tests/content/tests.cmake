@@ -4,7 +4,7 @@
 find_package(TIFF REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(GIF REQUIRED)
-velmora_test(test_wic
-  SOURCES wic/tiff_test.cpp wic/tiff_blocks_test.cpp wic/content_test.cpp wic/jpeg_scans_test.cpp
-  LIBS velmora_wic velmora_test_support TIFF::TIFF JPEG::JPEG GIF::GIF
+velmora_test(test_content
+  SOURCES content/tiff_test.cpp content/tiff_blocks_test.cpp content/content_test.cpp content/jpeg_scans_test.cpp
+  LIBS velmora_content velmora_test_support TIFF::TIFF JPEG::JPEG GIF::GIF
   LABELS core)

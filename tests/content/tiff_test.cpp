@@ -10,11 +10,11 @@
 #include <random>
 #include <sstream>
 
-#include "graphics/errors.h"
-#include "graphics/wic_image.h"
+#include "graphics/core/errors.h"
+#include "graphics/content/image.h"
 #include "tests/support/test_support.h"
-#include "tests/wic/wic_load.h"
-#include "tests/wic/tiff_fixtures.h"
+#include "tests/content/content_load.h"
+#include "tests/content/tiff_fixtures.h"
 
 namespace velmora {
 namespace {

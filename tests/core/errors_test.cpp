@@ -1,4 +1,4 @@
-#include "graphics/errors.h"
+#include "graphics/core/errors.h"
 
 #include <gtest/gtest.h>
 

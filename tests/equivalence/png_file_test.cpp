@@ -6,13 +6,13 @@
 
 #include <filesystem>
 
-#include "graphics/png_file.h"
-#include "tests/speed/speed_fixtures.h"
+#include "graphics/png/file.h"
+#include "tests/equivalence/fixtures.h"
 
 namespace velmora {
 namespace {
 
-using speedtest::Bytes;
+using equivalence::Bytes;
 
 bool SamePicture(const TPngImage& a, const TPngImage& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height() || a.ColorType() != b.ColorType() ||
@@ -52,7 +52,7 @@ TEST(PngFile, LoadsWhatLoadingTheContentLoadsAndDeclinesTheRest) {
 
 TEST(PngFile, DeclinesWhatItCannotStream) {
   test::TempDir dir;
-  const Bytes good = speedtest::FilteredPng(speedtest::PhotoLike(30, 20), {}, 100);
+  const Bytes good = equivalence::FilteredPng(equivalence::PhotoLike(30, 20), {}, 100);
   test::WriteFile(dir.File("good.png"), good);
   Bytes trailing = good;
   trailing.insert(trailing.end(), 100, 0xEE);  // after IEND: never read

@@ -5,16 +5,16 @@
 
 #include <typeinfo>
 
-#include "graphics/errors.h"
-#include "graphics/png_image.h"
-#include "graphics/threads.h"
-#include "tests/speed/speed_fixtures.h"
+#include "graphics/core/errors.h"
+#include "graphics/png/image.h"
+#include "graphics/core/picture_threads.h"
+#include "tests/equivalence/fixtures.h"
 
 namespace velmora {
 namespace {
 
-using speedtest::Bytes;
-using speedtest::Samples;
+using equivalence::Bytes;
+using equivalence::Samples;
 
 TEST(InPlaceReader, EveryFilterAndColourTypeMatchesLibpng) {
   const auto table = TPngImage::MakeGammaTable(100000);
@@ -26,17 +26,17 @@ TEST(InPlaceReader, EveryFilterAndColourTypeMatchesLibpng) {
     std::size_t idatBytes;
     bool gamma;
   } cases[] = {
-      {"photo RGBA in 61-byte chunks", speedtest::PhotoLike(97, 31), {}, 61, false},
-      {"photo RGBA in one chunk", speedtest::PhotoLike(64, 64), {}, 1 << 20, false},
-      {"RGBA with gamma", speedtest::PhotoLike(40, 23), {gama}, 500, true},
-      {"RGB", speedtest::RgbLike(45, 17), {}, 100, false},
-      {"RGB with gamma", speedtest::RgbLike(45, 17), {gama}, 100, true},
-      {"palette", speedtest::PaletteLike(51, 29), {speedtest::PaletteChunks()}, 37, false},
-      {"grey with alpha and gamma (not applied)", speedtest::GreyAlphaLike(30, 30), {gama}, 64, false},
-      {"one column", speedtest::RgbLike(1, 12), {}, 5, false},
+      {"photo RGBA in 61-byte chunks", equivalence::PhotoLike(97, 31), {}, 61, false},
+      {"photo RGBA in one chunk", equivalence::PhotoLike(64, 64), {}, 1 << 20, false},
+      {"RGBA with gamma", equivalence::PhotoLike(40, 23), {gama}, 500, true},
+      {"RGB", equivalence::RgbLike(45, 17), {}, 100, false},
+      {"RGB with gamma", equivalence::RgbLike(45, 17), {gama}, 100, true},
+      {"palette", equivalence::PaletteLike(51, 29), {equivalence::PaletteChunks()}, 37, false},
+      {"grey with alpha and gamma (not applied)", equivalence::GreyAlphaLike(30, 30), {gama}, 64, false},
+      {"one column", equivalence::RgbLike(1, 12), {}, 5, false},
   };
   for (const auto& c : cases) {
-    const Bytes file = speedtest::FilteredPng(c.samples, c.beforeIdat, c.idatBytes);
+    const Bytes file = equivalence::FilteredPng(c.samples, c.beforeIdat, c.idatBytes);
     TPngImage image;
     ASSERT_NO_THROW(image.LoadFromBytes(file)) << c.name;
     const test::Decoded ref = test::DecodeWithLibpng(file);
@@ -81,7 +81,7 @@ Bytes Png(const std::vector<Bytes>& idats, const std::vector<Bytes>& before = {}
 
 TEST(InPlaceReader, FaultsComeInTheOrderOfReadingRowByRow) {
   Samples grey{16, 6, 0, Bytes(96, 0x40)};
-  const Bytes rows = speedtest::FilteredRows(grey);
+  const Bytes rows = equivalence::FilteredRows(grey);
   const auto withByte = [](Bytes b, std::size_t at, std::uint8_t v) {
     b.at(at) = v;
     return b;
@@ -113,7 +113,7 @@ TEST(InPlaceReader, FaultsComeInTheOrderOfReadingRowByRow) {
        typeid(EPNGUnknownCompression)},
       {"palette index beyond the palette in row 1, Adler-32 damaged",
        [&] {
-         Bytes z = test::Compress(speedtest::FilteredRows(indices));
+         Bytes z = test::Compress(equivalence::FilteredRows(indices));
          z.back() ^= 0x55;
          return Png({z}, {plte}, 3);
        }(),
@@ -140,7 +140,7 @@ TEST(InPlaceReader, FaultsComeInTheOrderOfReadingRowByRow) {
 
 TEST(InPlaceReader, DataAfterTheLastRowAndLateChunksAreIgnoredAsBefore) {
   Samples grey{16, 6, 0, Bytes(96, 0x21)};
-  const Bytes rows = speedtest::FilteredRows(grey);
+  const Bytes rows = equivalence::FilteredRows(grey);
   Bytes longer = rows;
   longer.insert(longer.end(), 40, 0);  // inflates to more than the picture
   Bytes badLate = test::Chunk("IDAT", Bytes{1, 2, 3});
@@ -165,9 +165,9 @@ namespace {
 // Pictures of several megabytes are unfiltered on a second thread while zlib
 // goes on; one thread or two, the pixels and the faults are the same.
 TEST(InPlaceReader, SecondUnfilterThreadChangesNothing) {
-  const Samples photo = speedtest::PhotoLike(1100, 1000);
-  const Bytes good = speedtest::FilteredPng(photo, {}, 8192);
-  Bytes rows = speedtest::FilteredRows(photo);
+  const Samples photo = equivalence::PhotoLike(1100, 1000);
+  const Bytes good = equivalence::FilteredPng(photo, {}, 8192);
+  Bytes rows = equivalence::FilteredRows(photo);
   rows.at(700 * (1100 * 4 + 1)) = 6;  // row 700: no such filter
   Bytes z = test::Compress(rows);
   z.back() ^= 0x55;                   // and the stream's end damaged

@@ -1,7 +1,9 @@
-# Speed work that must not change a byte: threaded and single-threaded runs,
-# the streamed encoder and the in-place reader against independent references.
-velmora_test(test_speed
-  SOURCES speed/speed_test.cpp speed/reader_engines_test.cpp speed/png_file_test.cpp speed/speed_fixtures.cpp
+# Work done for speed must not change a byte: generation gives the same files
+# on one thread and two, the streamed encoder and the in-place reader match
+# independent references, and loading from the file matches loading bytes.
+velmora_test(test_equivalence
+  SOURCES equivalence/generation_test.cpp equivalence/reader_engines_test.cpp
+          equivalence/png_file_test.cpp equivalence/fixtures.cpp
   LIBS velmora_icons velmora_test_support
   LABELS core)
-add_dependencies(test_speed velmora-cli)
+add_dependencies(test_equivalence velmora-cli)

@@ -8,8 +8,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "graphics/checked.h"
-#include "graphics/errors.h"
+#include "graphics/core/checked.h"
+#include "graphics/core/errors.h"
 
 namespace velmora::hardening {
 
@@ -138,7 +138,7 @@ std::optional<PictureKind> KindOfFolder(const std::string& folder) {
   if (folder == "bmp") return PictureKind::Bitmap;
   if (folder == "ico") return PictureKind::Icon;
   if (folder == "metafile") return PictureKind::Metafile;
-  if (folder == "wic") return PictureKind::Wic;
+  if (folder == "content") return PictureKind::Wic;
   return std::nullopt;
 }
 

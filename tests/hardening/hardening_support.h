@@ -30,7 +30,7 @@ Outcome Check(PictureKind kind, std::span<const std::uint8_t> bytes);
 void RepairPngCrcs(std::vector<std::uint8_t>& png);
 
 // The picture kind of a folder of tests/data/regressions ("png", "bmp",
-// "ico", "metafile", "wic"), or nothing for "whole_path", whose files start
+// "ico", "metafile", "content"), or nothing for "whole_path", whose files start
 // with a byte that picks the kind as the whole-path fuzz target does.
 std::optional<PictureKind> KindOfFolder(const std::string& folder);
 PictureKind KindOfSelector(std::uint8_t selector);

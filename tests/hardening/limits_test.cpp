@@ -11,9 +11,9 @@
 #include <functional>
 #include <limits>
 
-#include "graphics/bitmap.h"
-#include "graphics/checked.h"
-#include "graphics/errors.h"
+#include "graphics/bmp/bitmap.h"
+#include "graphics/core/checked.h"
+#include "graphics/core/errors.h"
 #include "tests/hardening/builders.h"
 #include "tests/hardening/hardening_support.h"
 #include "tests/support/test_support.h"

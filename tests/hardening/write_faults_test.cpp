@@ -16,8 +16,8 @@
 #include <random>
 #include <set>
 
-#include "graphics/errors.h"
-#include "graphics/png_image.h"
+#include "graphics/core/errors.h"
+#include "graphics/png/image.h"
 #include "icons/generate.h"
 #include "icons/presets.h"
 #include "tests/support/test_support.h"

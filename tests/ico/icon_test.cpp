@@ -5,9 +5,9 @@
 
 #include <fstream>
 
-#include "graphics/dib.h"
-#include "graphics/errors.h"
-#include "graphics/icon.h"
+#include "graphics/bmp/dib.h"
+#include "graphics/core/errors.h"
+#include "graphics/ico/icon.h"
 #include "graphics/picture.h"
 #include "tests/bitmap/bmp_fixtures.h"
 #include "tests/support/test_support.h"
@@ -344,7 +344,7 @@ TEST(IconLoadRules, IcoNameReadsAnIcon) {
 
 // ---------------------------------------------------------------------------
 // Sample icons against Pillow's decoding of the same entry
-// (tests/icon/make_references.py).
+// (tests/ico/make_references.py).
 
 TEST(IconSamples, MatchReference) {
   const std::pair<const char*, int> files[] = {

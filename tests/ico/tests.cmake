@@ -1,4 +1,4 @@
-velmora_test(test_icon
-  SOURCES icon/icon_test.cpp
+velmora_test(test_ico
+  SOURCES ico/icon_test.cpp
   LIBS velmora_test_support
   LABELS core)

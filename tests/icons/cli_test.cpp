@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "graphics/errors.h"
+#include "graphics/core/errors.h"
 #include "tests/support/test_support.h"
 
 namespace velmora {

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "graphics/errors.h"
-#include "graphics/png_image.h"
-#include "graphics/png_writer.h"
+#include "graphics/core/errors.h"
+#include "graphics/png/image.h"
+#include "graphics/png/writer.h"
 #include "icons/presets.h"
 #include "tests/support/test_support.h"
 

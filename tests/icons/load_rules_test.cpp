@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "graphics/errors.h"
+#include "graphics/core/errors.h"
 #include "graphics/picture.h"
 #include "tests/support/test_support.h"
 

@@ -8,12 +8,12 @@
 #include <functional>
 #include <sstream>
 
-#include "graphics/errors.h"
-#include "graphics/metafile.h"
-#include "graphics/metafile_play.h"
-#include "graphics/metafile_records.h"
+#include "graphics/core/errors.h"
+#include "graphics/metafile/metafile.h"
+#include "graphics/metafile/play.h"
+#include "graphics/metafile/records.h"
 #include "graphics/picture.h"
-#include "graphics/raster_text.h"
+#include "graphics/metafile/raster/text.h"
 #include "tests/metafile/metafile_builder.h"
 #include "tests/support/test_support.h"
 

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "graphics/metafile.h"
-#include "graphics/png_writer.h"
+#include "graphics/metafile/metafile.h"
+#include "graphics/png/writer.h"
 #include "tests/metafile/metafile_builder.h"
 #include "tests/support/test_support.h"
 

@@ -5,13 +5,13 @@
 #include <map>
 #include <sstream>
 
-#include "graphics/icns_writer.h"
-#include "graphics/ico_writer.h"
-#include "graphics/icon.h"
-#include "graphics/png_image.h"
-#include "graphics/png_rgba_writer.h"
-#include "icons/desktop_icons.h"
-#include "icons/icon_renderer.h"
+#include "icons/packager/icns_writer.h"
+#include "icons/packager/ico_writer.h"
+#include "graphics/ico/icon.h"
+#include "graphics/png/image.h"
+#include "icons/packager/png_rgba_writer.h"
+#include "icons/packager/desktop_icons.h"
+#include "icons/packager/icon_renderer.h"
 #include "tests/packager/packager_support.h"
 
 namespace velmora {

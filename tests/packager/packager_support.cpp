@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "graphics/png_rgba_writer.h"
+#include "icons/packager/png_rgba_writer.h"
 
 namespace velmora::test {
 

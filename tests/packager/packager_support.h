@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/rgba_image.h"
+#include "graphics/core/rgba_image.h"
 #include "tests/support/test_support.h"
 
 namespace velmora::test {

@@ -4,13 +4,13 @@
 
 #include <cstring>
 
-#include "graphics/bitmap.h"
-#include "graphics/icon.h"
+#include "graphics/bmp/bitmap.h"
+#include "graphics/ico/icon.h"
 #include "graphics/picture.h"
-#include "graphics/picture_pixels.h"
-#include "graphics/png_image.h"
-#include "graphics/wic_image.h"
-#include "icons/icon_renderer.h"
+#include "icons/packager/picture_pixels.h"
+#include "graphics/png/image.h"
+#include "graphics/content/image.h"
+#include "icons/packager/icon_renderer.h"
 #include "tests/packager/packager_support.h"
 
 namespace velmora {

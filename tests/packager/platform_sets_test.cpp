@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "icons/android_set.h"
-#include "icons/ios_set.h"
+#include "icons/packager/android_set.h"
+#include "icons/packager/ios_set.h"
 #include "tests/packager/packager_support.h"
 
 namespace velmora {

@@ -3,8 +3,8 @@
 
 #include <random>
 
-#include "graphics/png_rgba_writer.h"
-#include "graphics/png_writer.h"
+#include "icons/packager/png_rgba_writer.h"
+#include "graphics/png/writer.h"
 #include "tests/packager/packager_support.h"
 
 namespace velmora {

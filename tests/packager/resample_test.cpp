@@ -5,8 +5,8 @@
 #include <cmath>
 #include <random>
 
-#include "graphics/resample.h"
-#include "graphics/sampling.h"
+#include "icons/packager/resample.h"
+#include "graphics/core/sampling.h"
 #include "tests/packager/packager_support.h"
 
 namespace velmora {

@@ -2,8 +2,8 @@
 // formulas of each colour type, the key colour and the opaque copy.
 #include <gtest/gtest.h>
 
-#include "graphics/blend.h"
-#include "graphics/png_image.h"
+#include "graphics/core/blend.h"
+#include "graphics/png/image.h"
 #include "tests/support/test_support.h"
 
 namespace velmora {

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <typeinfo>
 
-#include "graphics/errors.h"
-#include "graphics/png_image.h"
+#include "graphics/core/errors.h"
+#include "graphics/png/image.h"
 #include "tests/support/test_support.h"
 
 namespace velmora {

@@ -3,9 +3,9 @@
 #include <functional>
 #include <typeinfo>
 
-#include "graphics/checked.h"
-#include "graphics/errors.h"
-#include "graphics/png_image.h"
+#include "graphics/core/checked.h"
+#include "graphics/core/errors.h"
+#include "graphics/png/image.h"
 #include "tests/support/test_support.h"
 
 namespace velmora {

@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
-#include "graphics/errors.h"
-#include "graphics/png_writer.h"
+#include "graphics/core/errors.h"
+#include "graphics/png/writer.h"
 #include "platform/file_io.h"
 #include "tests/support/test_support.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "graphics/core/surface.h"
 
 namespace velmora::test {
 

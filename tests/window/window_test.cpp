@@ -24,7 +24,7 @@
 #include <thread>
 
 #include "app/application.h"
-#include "graphics/errors.h"
+#include "graphics/core/errors.h"
 #include "graphics/picture.h"
 #include "icons/generate.h"
 #include "icons/presets.h"

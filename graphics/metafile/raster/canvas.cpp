@@ -1,4 +1,4 @@
-#include "graphics/raster_canvas.h"
+#include "graphics/metafile/raster/canvas.h"
 
 namespace velmora::raster {
 

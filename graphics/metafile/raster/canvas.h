@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/raster_fill.h"
-#include "graphics/rgba_image.h"
-#include "graphics/surface.h"
+#include "graphics/metafile/raster/fill.h"
+#include "graphics/core/rgba_image.h"
+#include "graphics/core/surface.h"
 
 namespace velmora::raster {
 

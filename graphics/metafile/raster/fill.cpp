@@ -1,4 +1,4 @@
-#include "graphics/raster_fill.h"
+#include "graphics/metafile/raster/fill.h"
 
 #include <algorithm>
 #include <bit>

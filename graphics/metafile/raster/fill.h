@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "graphics/raster_geometry.h"
+#include "graphics/metafile/raster/geometry.h"
 
 namespace velmora::raster {
 

@@ -1,4 +1,4 @@
-#include "graphics/raster_geometry.h"
+#include "graphics/metafile/raster/geometry.h"
 
 #include <algorithm>
 #include <numbers>

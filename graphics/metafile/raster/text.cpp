@@ -1,4 +1,4 @@
-#include "graphics/raster_text.h"
+#include "graphics/metafile/raster/text.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

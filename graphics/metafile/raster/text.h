@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/raster_fill.h"
-#include "graphics/raster_geometry.h"
+#include "graphics/metafile/raster/fill.h"
+#include "graphics/metafile/raster/geometry.h"
 
 namespace velmora::raster {
 

@@ -9,18 +9,18 @@
 #include <map>
 #include <stdexcept>
 
-#include "graphics/errors.h"
-#include "graphics/png_image.h"
-#include "graphics/png_writer.h"
+#include "graphics/core/errors.h"
+#include "graphics/png/image.h"
+#include "graphics/png/writer.h"
 #include "icons/generate.h"
 #include "icons/presets.h"
-#include "tests/speed/speed_fixtures.h"
+#include "tests/equivalence/fixtures.h"
 
 namespace velmora {
 namespace {
 
-using speedtest::Bytes;
-using speedtest::Samples;
+using equivalence::Bytes;
+using equivalence::Samples;
 
 TPngImage Load(const Bytes& file) {
   TPngImage image;
@@ -29,7 +29,7 @@ TPngImage Load(const Bytes& file) {
 }
 
 TPngImage LoadSamples(const Samples& s, const std::vector<Bytes>& beforeIdat = {}) {
-  return Load(speedtest::FilteredPng(s, beforeIdat, 997));
+  return Load(equivalence::FilteredPng(s, beforeIdat, 997));
 }
 
 struct RunResult {
@@ -83,11 +83,11 @@ TEST(SpeedIdentity, BenchLikePicturesGiveTheSameFilesOnOneAndTwoThreads) {
     const char* name;
     TPngImage picture;
   } pictures[] = {
-      {"photo", LoadSamples(speedtest::PhotoLike(150, 150))},
-      {"logo", LoadSamples(speedtest::LogoLike(120, 120))},
-      {"palette", LoadSamples(speedtest::PaletteLike(90, 70), {speedtest::PaletteChunks()})},
-      {"grey with alpha", LoadSamples(speedtest::GreyAlphaLike(64, 40))},
-      {"RGB with gamma", LoadSamples(speedtest::RgbLike(33, 65), {gama})},
+      {"photo", LoadSamples(equivalence::PhotoLike(150, 150))},
+      {"logo", LoadSamples(equivalence::LogoLike(120, 120))},
+      {"palette", LoadSamples(equivalence::PaletteLike(90, 70), {equivalence::PaletteChunks()})},
+      {"grey with alpha", LoadSamples(equivalence::GreyAlphaLike(64, 40))},
+      {"RGB with gamma", LoadSamples(equivalence::RgbLike(33, 65), {gama})},
   };
   for (const auto& p : pictures) {
     for (const auto& sizes : kSizeLists) {
@@ -100,7 +100,7 @@ TEST(SpeedIdentity, BenchLikePicturesGiveTheSameFilesOnOneAndTwoThreads) {
       for (const int n : sizes) {
         TSurface drawn(n, n);
         p.picture.StretchDraw(drawn);
-        EXPECT_EQ(one.files.at(std::to_string(n) + "x" + std::to_string(n) + ".png"), speedtest::ReferencePng(drawn))
+        EXPECT_EQ(one.files.at(std::to_string(n) + "x" + std::to_string(n) + ".png"), equivalence::ReferencePng(drawn))
             << what << " size " << n;
       }
     }
@@ -136,13 +136,13 @@ TEST(SpeedIdentity, StreamedEncoderMatchesOneDeflateCall) {
         s.SetPixel(x, y, {static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>((x * y) ^ 0x5A),
                           static_cast<std::uint8_t>((x * 2654435761u + y * 40503u) >> 8)});
     const auto bytes = encoder.Encode(s);
-    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), speedtest::ReferencePng(s)) << n;
-    EXPECT_EQ(EncodePng(s), speedtest::ReferencePng(s)) << n;
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), equivalence::ReferencePng(s)) << n;
+    EXPECT_EQ(EncodePng(s), equivalence::ReferencePng(s)) << n;
   }
 }
 
 TEST(SpeedFailures, FirstFailureStopsTheRunAndTheSizeEncodedAheadIsNotWritten) {
-  const TPngImage picture = LoadSamples(speedtest::PhotoLike(40, 40));
+  const TPngImage picture = LoadSamples(equivalence::PhotoLike(40, 40));
   const std::vector<int> osx(OsxSizes.begin(), OsxSizes.end());
   const struct {
     const char* blocked;  // a folder in the way of this file
@@ -222,7 +222,7 @@ CliResult Cli(const std::string& env, const std::string& picture) {
 
 TEST(SpeedIdentity, ThreadSettingOfTheCommandLineChangesNoByte) {
   test::TempDir dir;
-  test::WriteFile(dir.File("photo.png"), speedtest::FilteredPng(speedtest::PhotoLike(200, 180), {}, 8192));
+  test::WriteFile(dir.File("photo.png"), equivalence::FilteredPng(equivalence::PhotoLike(200, 180), {}, 8192));
   const CliResult single = Cli("VELMORA_THREADS=1", dir.File("photo.png"));
   ASSERT_EQ(single.status, 0);
   EXPECT_EQ(single.files.size(), OsxSizes.size());

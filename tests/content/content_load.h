@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "graphics/errors.h"
-#include "graphics/wic_image.h"
+#include "graphics/core/errors.h"
+#include "graphics/content/image.h"
 #include "tests/support/test_support.h"
 
 namespace velmora::test {

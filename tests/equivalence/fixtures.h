@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/surface.h"
+#include "graphics/core/surface.h"
 #include "tests/support/test_support.h"
 
-namespace velmora::speedtest {
+namespace velmora::equivalence {
 
 using test::Bytes;
 
@@ -41,4 +41,4 @@ Bytes FilteredRows(const Samples& s);
 // of 65,535 bytes.
 Bytes ReferencePng(const TSurface& surface);
 
-}  // namespace velmora::speedtest
+}  // namespace velmora::equivalence

@@ -1,11 +1,11 @@
-#include "tests/speed/speed_fixtures.h"
+#include "tests/equivalence/fixtures.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <stdexcept>
 
-namespace velmora::speedtest {
+namespace velmora::equivalence {
 
 namespace {
 
@@ -175,4 +175,4 @@ Bytes ReferencePng(const TSurface& surface) {
   return test::PngFile(chunks);
 }
 
-}  // namespace velmora::speedtest
+}  // namespace velmora::equivalence
