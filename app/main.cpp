@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/application.h"
+#include "graphics/core/picture_threads.h"
+#include "icons/thread_setting.h"
 #include "platform/copy_data.h"
 #include "platform/instance_guard.h"
 #include "ui/Unit1.h"
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
       velmora::platform::GuardResult::Acquired)
     return 0;
 
+  velmora::SetPictureThreads(velmora::ReadThreadSetting());
   velmora::TApplication application(argc, argv);
   application.TrySetStyle(QStringLiteral("Sapphire Kamri"), true);
   application.SetTitle(QStringLiteral("Velmora"));

@@ -8,6 +8,8 @@
 
 #include "cli/options.h"
 #include "cli/run.h"
+#include "graphics/core/picture_threads.h"
+#include "icons/thread_setting.h"
 
 int main(int argc, char** argv) {
   using namespace velmora::cli;
@@ -21,5 +23,6 @@ int main(int argc, char** argv) {
     std::cerr << "velmora-cli: " << parsed.error << "\n" << kUsage << "\n";
     return 2;
   }
+  velmora::SetPictureThreads(velmora::ReadThreadSetting());
   return Run(parsed.options, std::cout, std::cerr);
 }

@@ -6,8 +6,8 @@
 #include <optional>
 #include <thread>
 
+#include "graphics/core/picture_threads.h"
 #include "graphics/png/writer.h"
-#include "icons/thread_setting.h"
 
 namespace velmora {
 
@@ -83,7 +83,7 @@ void GenerateIconSet(const TGraphic& picture, std::string_view sourceFolder, std
 
 void GenerateIconSet(const TGraphic& picture, std::string_view sourceFolder, std::span<const int> sizes,
                      TSurface& work, const GenerationSink& sink, const GenerationOptions& options) {
-  const int threads = options.threads > 0 ? options.threads : ConfiguredThreads();
+  const int threads = options.threads > 0 ? options.threads : PictureThreads();
   std::size_t largest = sizes.size();
   if (threads >= 2 && sizes.size() >= 2) {
     largest = static_cast<std::size_t>(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());

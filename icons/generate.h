@@ -27,8 +27,9 @@ std::string IconFileName(std::string_view sourceFolder, int n);
 struct GenerationOptions {
   // 1: everything on the calling thread. 2 or more: the largest size, when
   // it is at least 256 x 256, is drawn first and encoded on a second thread
-  // while the other sizes are drawn, encoded and written in order.
-  // 0: ConfiguredThreads().
+  // while the other sizes are drawn, encoded and written in order. Using
+  // more does not pay, since one picture is drawn and written in order.
+  // 0: PictureThreads(), the program's setting.
   int threads = 0;
 };
 

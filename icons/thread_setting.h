@@ -1,14 +1,13 @@
-// How many threads icon set generation may use.
+// The thread setting of the programs: read once at start-up and handed to the
+// picture work with SetPictureThreads (graphics/core/picture_threads.h).
 #pragma once
 
 namespace velmora {
 
-// The thread count, decided once per process: the environment variable
-// VELMORA_THREADS when it holds a whole number of at least 1 (1 forces the
-// single-threaded run), otherwise the number of cores. Generation uses at
-// most two (the calling thread and one encoder): more do not pay, since one
-// picture is drawn and written in order. The same count is given to the
-// picture readers (SetPictureThreads) when the program starts.
-int ConfiguredThreads();
+// The environment variable VELMORA_THREADS when it holds a whole number of
+// at least 1 (1 forces single-threaded work; values above 1024 count as
+// 1024), otherwise the number of cores. Reads the environment on every call:
+// a program calls it once when it starts.
+int ReadThreadSetting();
 
 }  // namespace velmora
