@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, then builds the core again with
-# AddressSanitizer + UndefinedBehaviorSanitizer and runs the core tests.
+# AddressSanitizer + UndefinedBehaviorSanitizer and runs the core tests, then
+# runs the tests of the threaded code under ThreadSanitizer, and ends with a
+# short fuzz pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,6 +16,15 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L core
+
+# The code that runs on several threads (two-thread generation, the
+# pipelined PNG reader, the window's copy-data channel) under
+# ThreadSanitizer: the tests labelled "threads". Qt itself is not
+# instrumented, so the channel's tests check the project's own code only.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=thread
+cmake --build build-tsan -j "$jobs"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QT_QPA_PLATFORM=offscreen \
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" -L threads
 
 # A short fuzz pass: every libFuzzer target for 15 s with clang's
 # AddressSanitizer + UndefinedBehaviorSanitizer (see the README for long runs).
