@@ -14,7 +14,7 @@ if(VELMORA_GUI)
   set_target_properties(test_window PROPERTIES AUTOMOC ON)
   target_include_directories(test_window PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(test_window PRIVATE
-    Qt6::Test velmora_app velmora_ui velmora_links velmora_session velmora_icons velmora_test_support
+    Qt6::Test velmora_app velmora_ui velmora_form velmora_links velmora_session velmora_icons velmora_test_support
     velmora_options)
   add_test(NAME window COMMAND test_window)
   set_tests_properties(window PROPERTIES
