@@ -280,8 +280,8 @@ void TForm1::OpenFile(const QString& filename) {
   const std::string name = filename.toStdString();
   std::unique_ptr<TGraphic> picture = LoadPicture(name);
   Image1->SetGraphic(std::move(picture));
-  // On this platform the path separator is "/": a backslash or a colon is an
-  // ordinary character of a file name. SourceFolder is therefore the name cut
+  // On Linux the path separator is "/": a backslash or a colon, separators
+  // on Windows, is an ordinary character of a file name. SourceFolder is therefore the name cut
   // after its last "/" (kept), the same rule velmora-cli uses, and empty for
   // a name without folder.
   SourceFolder = QString::fromStdString(FolderOf(name));

@@ -1,10 +1,15 @@
-# The window area: session services (no display, also in the sanitizer
-# build), the window tests (QtTest, offscreen) and one end-to-end run of the
-# real program under Xvfb.
+# The window area: session services and the form table (no display, also in
+# the sanitizer build), the window tests (QtTest, offscreen) and one
+# end-to-end run of the real program under Xvfb.
 
 velmora_test(test_session
   SOURCES window/session_test.cpp
   LIBS velmora_session velmora_test_support
+  LABELS core)
+
+velmora_test(test_form
+  SOURCES window/form_test.cpp
+  LIBS velmora_form
   LABELS core)
 
 if(VELMORA_GUI)
