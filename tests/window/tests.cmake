@@ -27,11 +27,16 @@ if(VELMORA_GUI)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 300)
 
+  # Where the form table puts the window's controls, for the end-to-end run.
+  add_executable(form_place window/form_place.cpp)
+  target_link_libraries(form_place PRIVATE velmora_form velmora_options)
+
   # Starts Xvfb itself; exit status 77 (skipped) only when Xvfb, xdotool or
   # ImageMagick's import are not installed.
   add_test(NAME window_end_to_end
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/window/end_to_end.sh
             $<TARGET_FILE:velmora> $<TARGET_FILE:velmora-send> $<TARGET_FILE:velmora-cli>
+            $<TARGET_FILE:form_place>
             ${CMAKE_CURRENT_SOURCE_DIR}/data/window/basn6a08.png
             ${PROJECT_BINARY_DIR}/test-artifacts)
   set_tests_properties(window_end_to_end PROPERTIES
