@@ -3,8 +3,8 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFont>
-#include <QHash>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -132,8 +132,10 @@ QWidget* CreateControl(const form::Control& row, QWidget* parent) {
     case form::Kind::GroupBox: return new QGroupBox(text, parent);
     case form::Kind::PageControl: return new QTabWidget(parent);
     case form::Kind::TabSheet: {
+      auto* pages = qobject_cast<QTabWidget*>(parent);
+      if (pages == nullptr) qFatal("The form table puts tab sheet %s outside a page control", row.name.c_str());
       auto* sheet = new QWidget;
-      static_cast<QTabWidget*>(parent)->addTab(sheet, text);
+      pages->addTab(sheet, text);
       return sheet;
     }
     case form::Kind::Bevel: return new ui::TBevel(parent);
