@@ -5,6 +5,7 @@
 
 #include "ui/boxes.h"
 #include "ui/resources.h"
+#include "velmora/version.h"
 
 namespace velmora {
 
@@ -30,7 +31,7 @@ QString StyleNameOf(const QString& resource) {
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   ui::InitResources();
   setApplicationName(QStringLiteral("velmora"));
-  setApplicationVersion(QStringLiteral("1.0"));
+  setApplicationVersion(QString::fromUtf8(kVersion));
   setDesktopFileName(QStringLiteral("velmora"));
   setWindowIcon(QIcon(QStringLiteral(":/velmora/velmora.png")));
 }

@@ -11,11 +11,12 @@
 #include "platform/copy_data.h"
 #include "platform/instance_guard.h"
 #include "ui/Unit1.h"
+#include "velmora/version.h"
 
 namespace {
 
-// The guard's and the channel's name: the product title.
-constexpr const char* kInstanceName = "Velmora";
+// The guard's and the channel's name: the product name.
+constexpr const char* kInstanceName = velmora::kProductName;
 
 }  // namespace
 
@@ -31,7 +32,7 @@ int main(int argc, char** argv) {
   velmora::SetPictureThreads(velmora::ReadThreadSetting());
   velmora::TApplication application(argc, argv);
   application.TrySetStyle(QStringLiteral("Sapphire Kamri"), true);
-  application.SetTitle(QStringLiteral("Velmora"));
+  application.SetTitle(QString::fromUtf8(velmora::kProductName));
 
   auto form = std::make_unique<velmora::TForm1>();
   velmora::Form1 = form.get();

@@ -11,6 +11,7 @@
 #include "platform/copy_data.h"
 #include "platform/file_io.h"
 #include "platform/instance_guard.h"
+#include "velmora/version.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ constexpr const char* kUsage = "usage: velmora-send FILE";
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-    std::printf("%s\n\nOpens FILE in the running Velmora window, as a drop of the file would.\n"
+    std::printf("%s\n\nOpens FILE in the running %s window, as a drop of the file would.\n"
                 "A relative name is made absolute against this shell's current folder.\n",
-                kUsage);
+                kUsage, velmora::kProductName);
     return 0;
   }
   if (argc != 2 || argv[1][0] == '\0') {
@@ -39,10 +40,10 @@ int main(int argc, char** argv) {
   const std::string name = velmora::platform::FullPath(argv[1]);
   const auto data = velmora::platform::Utf16LeWithNul(name);
   std::int64_t result = 0;
-  const std::string socket = velmora::platform::CopyDataSocketPath(folder, "Velmora");
+  const std::string socket = velmora::platform::CopyDataSocketPath(folder, velmora::kProductName);
   if (const int error = velmora::platform::SendCopyData(socket, 0, data, result); error != 0) {
     if (error == ENOENT || error == ECONNREFUSED)
-      std::fprintf(stderr, "velmora-send: no Velmora window is running\n");
+      std::fprintf(stderr, "velmora-send: no %s window is running\n", velmora::kProductName);
     else
       std::fprintf(stderr, "velmora-send: %s\n", std::strerror(error));
     return 1;

@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   const ParseResult parsed =
       ParseArguments(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)));
   if (parsed.options.help) {
-    std::cout << kUsage << "\n\n" << kHelp;
+    std::cout << kUsage << "\n\n" << HelpText();
     return 0;
   }
   if (!parsed.error.empty()) {

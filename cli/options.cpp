@@ -7,6 +7,7 @@
 
 #include "icons/packager/ico_writer.h"
 #include "icons/packager/icon_renderer.h"
+#include "velmora/version.h"
 
 namespace velmora::cli {
 
@@ -16,57 +17,90 @@ const char* const kUsage =
     "                   [--padding PERCENT] [--background COLOR|none] [--check | --dry-run] [--quiet]\n"
     "                   PICTURE...";
 
-const char* const kHelp =
-    "Writes the icon set of a size preset for each PICTURE: one NxN.png per edge length,\n"
-    "the picture drawn over white, exactly as the Velmora window writes them. It can also\n"
-    "package one picture as a Windows .ico, a macOS .icns, and Android and iOS icon sets.\n"
-    "\n"
-    "The NxN.png set\n"
-    "  --preset NAME     windows (16 32 48 256, the default), osx (16 32 128 256 512 1024),\n"
-    "                    android (36 48 72 96 144), iphone (29 40 57 58 60 80 87 114 120 180),\n"
-    "                    ipad (29 40 50 58 72 76 80 100 144 152)\n"
-    "  --sizes N,N,...   any edge lengths instead of a preset (1 to 4096, each once);\n"
-    "                    with --ico, the sizes of the icon instead\n"
-    "  --out DIR         write the set into DIR instead of the picture's folder\n"
-    "  The set is written when no package is asked for, or beside them when --preset is given.\n"
-    "\n"
-    "Packages (one PICTURE only)\n"
-    "  --ico FILE        Windows icon: 16 20 24 32 40 48 64 256 (or --sizes up to 256);\n"
-    "                    256 stored as PNG, the others as 32-bit images with alpha and AND mask\n"
-    "  --icns FILE       macOS icon family: every PNG type from 16 to 1024, @2x types included\n"
-    "  --android DIR     DIR/res/mipmap-*/ic_launcher.png (48 to 192), adaptive icon layers\n"
-    "                    (foreground in the 66 dp safe zone, monochrome), mipmap-anydpi-v26/\n"
-    "                    ic_launcher.xml and values/ic_launcher_background.xml\n"
-    "  --ios DIR         DIR/AppIcon.appiconset: Contents.json and the 1024 universal icon,\n"
-    "                    opaque (the App Store refuses icons with alpha)\n"
-    "  --ios-legacy      with --ios: every iPhone and iPad size and scale, and the 1024 icon\n"
-    "\n"
-    "Look\n"
-    "  --filter NAME     nearest (default: one source pixel per icon pixel, as the window),\n"
-    "                    box (area average) or lanczos (sharper); both average in linear\n"
-    "                    light with premultiplied alpha; applies to the NxN.png set too\n"
-    "  --padding PCT     room on each side of the packages' icons, in percent of the edge\n"
-    "                    (0 to under 50; default 0)\n"
-    "  --background C    the packages' background: #RRGGBB, #RGB, white (default), black, or\n"
-    "                    none to keep the picture's transparency (iOS icons stay opaque: white)\n"
-    "\n"
-    "Run\n"
-    "  --check           write nothing; exit 0 when every file exists with exactly the bytes\n"
-    "                    it would get, else list the stale ones on stdout and exit 1\n"
-    "  --dry-run         write nothing; list the files that would be written\n"
-    "  --quiet           print nothing but failures\n"
-    "  --help            show this text\n"
-    "\n"
-    "Pictures: png, bmp, ico, emf, wmf, tif, tiff (chosen by the extension).\n"
-    "Prints one line per file written; with any option beyond --preset and --out, also a\n"
-    "summary line (files, bytes, time) on stderr.\n"
-    "Exit status: 0 done, 1 a failure (its text on stderr) or stale files (--check), 2 usage.\n"
-    "\n"
-    "Examples\n"
-    "  velmora-cli --preset osx art/app.png\n"
-    "  velmora-cli --ico app.ico --icns app.icns --filter lanczos --background none art/app.png\n"
-    "  velmora-cli --android app/src/main --ios ios/App/Assets.xcassets --padding 8 art/app.png\n"
-    "  velmora-cli --check --ico app.ico --filter lanczos art/app.png   # in a build: exit 1 if stale\n";
+namespace {
+
+// The help text keeps to this many columns where it wraps a list.
+constexpr std::size_t kHelpWidth = 90;
+constexpr std::string_view kHelpIndent = "                    ";
+
+// "--preset NAME" and its presets, each with its sizes, the default marked,
+// wrapped at kHelpWidth below the option.
+std::string PresetHelp() {
+  std::string text = "  --preset NAME     ";
+  std::size_t lineStart = 0;
+  for (const Preset preset : kAllPresets) {
+    std::string item = std::string(PresetName(preset)) + " (" + JoinedSizes(preset, " ");
+    if (preset == Options{}.preset) item += ", the default";
+    item += ")";
+    if (preset != kAllPresets.back()) item += ",";
+    const bool lineHasItems = text.size() > lineStart + kHelpIndent.size();
+    if (lineHasItems && text.size() - lineStart + 1 + item.size() > kHelpWidth) {
+      text += "\n";
+      lineStart = text.size();
+      text += kHelpIndent;
+    } else if (lineHasItems) {
+      text += " ";
+    }
+    text += item;
+  }
+  return text + "\n";
+}
+
+}  // namespace
+
+std::string HelpText() {
+  return std::string(
+             "Writes the icon set of a size preset for each PICTURE: one NxN.png per edge length,\n"
+             "the picture drawn over white, exactly as the ") +
+         kProductName +
+         " window writes them. It can also\n"
+         "package one picture as a Windows .ico, a macOS .icns, and Android and iOS icon sets.\n"
+         "\n"
+         "The NxN.png set\n" +
+         PresetHelp() +
+         "  --sizes N,N,...   any edge lengths instead of a preset (1 to 4096, each once);\n"
+         "                    with --ico, the sizes of the icon instead\n"
+         "  --out DIR         write the set into DIR instead of the picture's folder\n"
+         "  The set is written when no package is asked for, or beside them when --preset is given.\n"
+         "\n"
+         "Packages (one PICTURE only)\n"
+         "  --ico FILE        Windows icon: 16 20 24 32 40 48 64 256 (or --sizes up to 256);\n"
+         "                    256 stored as PNG, the others as 32-bit images with alpha and AND mask\n"
+         "  --icns FILE       macOS icon family: every PNG type from 16 to 1024, @2x types included\n"
+         "  --android DIR     DIR/res/mipmap-*/ic_launcher.png (48 to 192), adaptive icon layers\n"
+         "                    (foreground in the 66 dp safe zone, monochrome), mipmap-anydpi-v26/\n"
+         "                    ic_launcher.xml and values/ic_launcher_background.xml\n"
+         "  --ios DIR         DIR/AppIcon.appiconset: Contents.json and the 1024 universal icon,\n"
+         "                    opaque (the App Store refuses icons with alpha)\n"
+         "  --ios-legacy      with --ios: every iPhone and iPad size and scale, and the 1024 icon\n"
+         "\n"
+         "Look\n"
+         "  --filter NAME     nearest (default: one source pixel per icon pixel, as the window),\n"
+         "                    box (area average) or lanczos (sharper); both average in linear\n"
+         "                    light with premultiplied alpha; applies to the NxN.png set too\n"
+         "  --padding PCT     room on each side of the packages' icons, in percent of the edge\n"
+         "                    (0 to under 50; default 0)\n"
+         "  --background C    the packages' background: #RRGGBB, #RGB, white (default), black, or\n"
+         "                    none to keep the picture's transparency (iOS icons stay opaque: white)\n"
+         "\n"
+         "Run\n"
+         "  --check           write nothing; exit 0 when every file exists with exactly the bytes\n"
+         "                    it would get, else list the stale ones on stdout and exit 1\n"
+         "  --dry-run         write nothing; list the files that would be written\n"
+         "  --quiet           print nothing but failures\n"
+         "  --help            show this text\n"
+         "\n"
+         "Pictures: png, bmp, ico, emf, wmf, tif, tiff (chosen by the extension).\n"
+         "Prints one line per file written; with any option beyond --preset and --out, also a\n"
+         "summary line (files, bytes, time) on stderr.\n"
+         "Exit status: 0 done, 1 a failure (its text on stderr) or stale files (--check), 2 usage.\n"
+         "\n"
+         "Examples\n"
+         "  velmora-cli --preset osx art/app.png\n"
+         "  velmora-cli --ico app.ico --icns app.icns --filter lanczos --background none art/app.png\n"
+         "  velmora-cli --android app/src/main --ios ios/App/Assets.xcassets --padding 8 art/app.png\n"
+         "  velmora-cli --check --ico app.ico --filter lanczos art/app.png   # in a build: exit 1 if stale\n";
+         }
 
 namespace {
 

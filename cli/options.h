@@ -74,6 +74,7 @@ std::optional<double> ParsePadding(std::string_view text, std::string& error);
 bool ParseBackground(std::string_view text, std::optional<Rgb>& colour, std::string& error);
 
 extern const char* const kUsage;
-extern const char* const kHelp;
+// What --help prints after the usage; the presets' sizes come from their table.
+std::string HelpText();
 
 }  // namespace velmora::cli

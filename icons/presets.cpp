@@ -2,32 +2,52 @@
 
 namespace velmora {
 
-std::span<const int> PresetSizes(Preset preset) {
-  switch (preset) {
-    case Preset::Windows: return WindowsSizes;
-    case Preset::Osx: return OsxSizes;
-    case Preset::Android: return AndroidSizes;
-    case Preset::IPhone: return IPhoneSizes;
-    case Preset::IPad: return IPadSizes;
-  }
-  return {};
-}
+namespace {
 
-std::string_view PresetName(Preset preset) {
-  switch (preset) {
-    case Preset::Windows: return "windows";
-    case Preset::Osx: return "osx";
-    case Preset::Android: return "android";
-    case Preset::IPhone: return "iphone";
-    case Preset::IPad: return "ipad";
-  }
-  return {};
-}
+struct PresetRow {
+  std::string_view name;      // on the command line
+  std::string_view platform;  // on the window's label
+  std::span<const int> sizes;
+  // Between the sizes on the window's label: the Windows label has always
+  // listed its sizes without spaces.
+  std::string_view labelSeparator;
+};
+
+// One row per preset, in the order of Preset.
+constexpr std::array<PresetRow, kAllPresets.size()> kPresetRows = {{
+    {"windows", "Windows", WindowsSizes, ","},
+    {"osx", "OS X", OsxSizes, ", "},
+    {"android", "Android", AndroidSizes, ", "},
+    {"iphone", "iPhone", IPhoneSizes, ", "},
+    {"ipad", "iPad", IPadSizes, ", "},
+}};
+
+const PresetRow& RowOf(Preset preset) { return kPresetRows[static_cast<std::size_t>(preset)]; }
+
+}  // namespace
+
+std::span<const int> PresetSizes(Preset preset) { return RowOf(preset).sizes; }
+
+std::string_view PresetName(Preset preset) { return RowOf(preset).name; }
 
 std::optional<Preset> PresetByName(std::string_view name) {
   for (Preset p : kAllPresets)
     if (PresetName(p) == name) return p;
   return std::nullopt;
+}
+
+std::string JoinedSizes(Preset preset, std::string_view separator) {
+  std::string text;
+  for (const int n : PresetSizes(preset)) {
+    if (!text.empty()) text += separator;
+    text += std::to_string(n);
+  }
+  return text;
+}
+
+std::string PresetLabel(Preset preset) {
+  const PresetRow& row = RowOf(preset);
+  return std::string(row.platform) + ": " + JoinedSizes(preset, row.labelSeparator) + " px";
 }
 
 }  // namespace velmora

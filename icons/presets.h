@@ -1,9 +1,11 @@
-// The five built-in size presets: ordered edge lengths in pixels.
+// The five built-in size presets: ordered edge lengths in pixels, the name
+// the command line knows each by, and the label the window shows for it.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace velmora {
@@ -24,5 +26,12 @@ std::span<const int> PresetSizes(Preset preset);
 // The preset's command-line name: windows, osx, android, iphone, ipad.
 std::string_view PresetName(Preset preset);
 std::optional<Preset> PresetByName(std::string_view name);
+
+// The preset's label on the window: its platform and its sizes, for example
+// "OS X: 16, 32, 128, 256, 512, 1024 px" (UTF-8).
+std::string PresetLabel(Preset preset);
+
+// The sizes joined by `separator`: "16 32 48 256" with " ".
+std::string JoinedSizes(Preset preset, std::string_view separator);
 
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Draws Velmora's application icon: velmora.png (128 x 128, RGBA) and
-velmora.ico (the same picture as one 32-bit entry, for the Windows build).
+velmora.ico (the same picture as one 32-bit entry, kept for a Windows build:
+velmora.rc names it; the Linux build does not use it).
 
 Motif: one master square fanned out into three smaller squares, the way the
 tool turns one picture into a set of sizes. Run from this folder:

@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QFont>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <array>
 
+#include "form/form.h"
 #include "graphics/picture.h"
 #include "icons/generate.h"
 #include "icons/presets.h"
@@ -27,6 +29,7 @@
 #include "ui/copy_data_service.h"
 #include "ui/image.h"
 #include "ui/resources.h"
+#include "velmora/version.h"
 
 namespace velmora {
 
@@ -37,13 +40,13 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-const QString kWindowFontFamily = QStringLiteral("宋体");
+QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-// The window asks for "宋体" by name; where it is not installed, these
-// CJK fonts stand in, serif faces first.
-void InstallFontSubstitutes() {
-  static const bool installed = [] {
-    QFont::insertSubstitutions(kWindowFontFamily,
+// The window asks for its font family ("宋体") by name; where it is not
+// installed, these CJK fonts stand in, serif faces first.
+void InstallFontSubstitutes(const QString& family) {
+  static const bool installed = [&family] {
+    QFont::insertSubstitutions(family,
                                {QStringLiteral("SimSun"), QStringLiteral("NSimSun"), QStringLiteral("Noto Serif CJK SC"),
                                 QStringLiteral("Source Han Serif SC"), QStringLiteral("AR PL UMing CN"),
                                 QStringLiteral("AR PL SungtiL GB"), QStringLiteral("Noto Sans CJK SC"),
@@ -52,13 +55,6 @@ void InstallFontSubstitutes() {
     return true;
   }();
   (void)installed;
-}
-
-QFont WindowFont(int pixelSize) {
-  QFont font(kWindowFontFamily);
-  font.setPixelSize(pixelSize);
-  font.setWeight(QFont::Normal);
-  return font;
 }
 
 // Qt reads "[*]" in a window title as the modified-state placeholder; doubled
@@ -85,11 +81,82 @@ class WorkImageSize {
   ui::TImage* image_;
 };
 
+QFont WindowFont(const form::Font& font) {
+  QFont qfont(Text(font.family));
+  qfont.setPixelSize(font.pixelSize);
+  qfont.setWeight(QFont::Normal);
+  return qfont;
+}
+
+// A label sizes itself to its text: word wrap keeps the table's width,
+// widened only for a word longer than that (a host name has no break), and
+// the height follows the lines, at least the table's height.
+QRect LabelGeometry(const QLabel& label, const form::Rect& rect) {
+  int width = rect.width;
+  for (const QString& word : label.text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    width = std::max(width, label.fontMetrics().horizontalAdvance(word) + 1);
+  return QRect(rect.left, rect.top, width, std::max(rect.height, label.heightForWidth(width)));
+}
+
+// The widget of a table row, with the kind's fixed settings and its text.
+// A tab sheet becomes a page of its parent, the page control.
+QWidget* CreateControl(const form::Control& row, QWidget* parent) {
+  const QString text = Text(row.text);
+  switch (row.kind) {
+    case form::Kind::StatusBar: {
+      auto* bar = new QStatusBar(parent);
+      bar->setSizeGripEnabled(false);
+      return bar;
+    }
+    case form::Kind::Button: {
+      auto* button = new QPushButton(text, parent);
+      // No button is a default button: Enter does not press one.
+      button->setAutoDefault(false);
+      button->setDefault(false);
+      return button;
+    }
+    case form::Kind::Edit: return new QLineEdit(text, parent);
+    case form::Kind::Memo: return new QPlainTextEdit(text, parent);
+    case form::Kind::Label: {
+      auto* label = new QLabel(text, parent);
+      label->setWordWrap(true);
+      label->setTextFormat(Qt::PlainText);
+      label->setTextInteractionFlags(Qt::NoTextInteraction);
+      return label;
+    }
+    case form::Kind::RadioButton: {
+      auto* radio = new QRadioButton(text, parent);
+      radio->setChecked(row.checked);
+      return radio;
+    }
+    case form::Kind::GroupBox: return new QGroupBox(text, parent);
+    case form::Kind::PageControl: return new QTabWidget(parent);
+    case form::Kind::TabSheet: {
+      auto* pages = qobject_cast<QTabWidget*>(parent);
+      if (pages == nullptr) qFatal("The form table puts tab sheet %s outside a page control", row.name.c_str());
+      auto* sheet = new QWidget;
+      pages->addTab(sheet, text);
+      return sheet;
+    }
+    case form::Kind::Bevel: return new ui::TBevel(parent);
+    case form::Kind::Image: return new ui::TImage(parent);
+  }
+  return nullptr;
+}
+
+// The control TForm1 keeps a typed pointer to; the table must have it.
+template <typename T>
+T* Named(const QHash<QString, QWidget*>& controls, const char* name) {
+  T* control = dynamic_cast<T*>(controls.value(QString::fromLatin1(name)));
+  if (control == nullptr) qFatal("The form table has no control %s of the kind the window expects", name);
+  return control;
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   ui::InitResources();
-  InstallFontSubstitutes();
+  InstallFontSubstitutes(Text(form::MainForm().font.family));
   BuildControls();
 
   // Handlers wired in one place, by hand.
@@ -104,136 +171,68 @@ TForm1::~TForm1() {
 }
 
 void TForm1::BuildControls() {
-  // Fixed 506 x 411 client area; minimise and close, no maximise.
+  const form::Form& table = form::MainForm();
+  // Fixed client area; minimise and close, no maximise.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  setFixedSize(506, 411);
-  setFont(WindowFont(12));
+  setFixedSize(table.clientWidth, table.clientHeight);
+  setFont(WindowFont(table.font));
   setWindowIcon(QIcon(QStringLiteral(":/velmora/velmora.png")));
+  setWindowTitle(LiteralCaption(Text(table.caption)));
 
-  StatusBar1 = new QStatusBar(this);
-  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->setSizeGripEnabled(false);
-  StatusBar1->setGeometry(0, 392, 506, 19);
+  // Qt links the focus chain in the order the controls are created: the
+  // table lists them in their tab order.
+  QHash<QString, QWidget*> controls;
+  for (const form::Control& row : table.controls) {
+    const QString name = Text(row.name);
+    QWidget* parent = row.parent == table.name ? this : controls.value(Text(row.parent));
+    if (parent == nullptr) qFatal("The form table names control %s before its parent", row.name.c_str());
+    QWidget* control = CreateControl(row, parent);
+    control->setObjectName(name);
+    if (row.font) control->setFont(WindowFont(*row.font));
+    // A page's place is its page control's to give.
+    if (row.kind == form::Kind::Label)
+      control->setGeometry(LabelGeometry(*static_cast<QLabel*>(control), row.rect));
+    else if (row.kind != form::Kind::TabSheet)
+      control->setGeometry(row.rect.left, row.rect.top, row.rect.width, row.rect.height);
+    if (!row.visible) control->setVisible(false);
+    controls.insert(name, control);
+  }
 
-  Button1 = new QPushButton(QStringLiteral("退出"), this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setGeometry(410, 359, 75, 25);
-
-  Edit_SoftVer = new QLineEdit(QStringLiteral("1.0"), this);
-  Edit_SoftVer->setObjectName(QStringLiteral("Edit_SoftVer"));
-  Edit_SoftVer->setGeometry(8, 363, 121, 20);
-  Edit_SoftVer->setVisible(false);
-
-  Button2 = new QPushButton(QStringLiteral("软件更新"), this);
-  Button2->setObjectName(QStringLiteral("Button2"));
-  Button2->setGeometry(320, 359, 75, 25);
-
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  PageControl1->setGeometry(0, 0, 506, 353);
-
-  TabSheet1 = new QWidget;
-  TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-  PageControl1->addTab(TabSheet1, QString());
-
-  GroupBox1 = new QGroupBox(QStringLiteral("请拖曳Png图像到程序界面"), TabSheet1);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  GroupBox1->setGeometry(0, 0, 498, 322);
-
-  Bevel1 = new ui::TBevel(GroupBox1);
-  Bevel1->setObjectName(QStringLiteral("Bevel1"));
-  Bevel1->setGeometry(16, 256, 465, 17);
-
-  Image2 = new ui::TImage(GroupBox1);
-  Image2->setObjectName(QStringLiteral("Image2"));
-  Image2->setGeometry(361, 128, 105, 105);
-  Image2->setVisible(false);
-
-  const QFont radioFont = WindowFont(14);
-  const auto makeRadio = [&](const char* name, const QString& text, int top, int width) {
-    auto* radio = new QRadioButton(text, GroupBox1);
-    radio->setObjectName(QString::fromLatin1(name));
-    radio->setFont(radioFont);
-    radio->setGeometry(24, top, width, 17);
-    return radio;
-  };
-  RadioButton1 = makeRadio("RadioButton1", QStringLiteral("Windows: 16,32,48,256 px"), 138, 225);
-  RadioButton2 = makeRadio("RadioButton2", QStringLiteral("OS X: 16, 32, 128, 256, 512, 1024 px"), 161, 249);
-  RadioButton3 = makeRadio("RadioButton3", QStringLiteral("Android: 36, 48, 72, 96, 144 px"), 184, 249);
-  RadioButton4 =
-      makeRadio("RadioButton4", QStringLiteral("iPhone: 29, 40, 57, 58, 60, 80, 87, 114, 120, 180 px"), 207, 369);
-  RadioButton5 =
-      makeRadio("RadioButton5", QStringLiteral("iPad: 29, 40, 50, 58, 72, 76, 80, 100, 144, 152 px"), 230, 401);
-  RadioButton1->setChecked(true);
-
-  Button3 = new QPushButton(QStringLiteral("一键生成"), GroupBox1);
-  Button3->setObjectName(QStringLiteral("Button3"));
-  Button3->setGeometry(144, 279, 193, 25);
-
-  Memo1 = new QPlainTextEdit(QStringLiteral("Memo1"), GroupBox1);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo1->setGeometry(329, 17, 137, 105);
-  Memo1->setVisible(false);
-
-  GroupBox2 = new QGroupBox(GroupBox1);
-  GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-  GroupBox2->setGeometry(178, 17, 95, 105);
-
-  // The preview fills the inner area of its box.
-  Image1 = new ui::TImage(GroupBox2);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setGeometry(2, 14, 91, 89);
-
-  TabSheet2 = new QWidget;
-  TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-  PageControl1->addTab(TabSheet2, QStringLiteral("关于"));
-
-  Label1 = new QLabel(QString::fromUtf8(links::MakerWebAddress), TabSheet2);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setFont(WindowFont(16));
-  Label1->setWordWrap(true);
-  Label1->setTextFormat(Qt::PlainText);
-  Label1->setTextInteractionFlags(Qt::NoTextInteraction);
-  // The label sizes itself to its text: word wrap keeps the width of 152,
-  // widened only for a word longer than that (a host name has no break),
-  // and the height follows the lines.
-  int labelWidth = 152;
-  for (const QString& word : Label1->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-    labelWidth = std::max(labelWidth, Label1->fontMetrics().horizontalAdvance(word) + 1);
-  Label1->setGeometry(168, 120, labelWidth, std::max(16, Label1->heightForWidth(labelWidth)));
-
-  Button4 = new QPushButton(QStringLiteral("在线文本工具箱"), this);
-  Button4->setObjectName(QStringLiteral("Button4"));
-  Button4->setGeometry(200, 359, 99, 25);
+  StatusBar1 = Named<QStatusBar>(controls, "StatusBar1");
+  Button1 = Named<QPushButton>(controls, "Button1");
+  Edit_SoftVer = Named<QLineEdit>(controls, "Edit_SoftVer");
+  Button2 = Named<QPushButton>(controls, "Button2");
+  PageControl1 = Named<QTabWidget>(controls, "PageControl1");
+  TabSheet1 = Named<QWidget>(controls, "TabSheet1");
+  TabSheet2 = Named<QWidget>(controls, "TabSheet2");
+  Label1 = Named<QLabel>(controls, "Label1");
+  GroupBox1 = Named<QGroupBox>(controls, "GroupBox1");
+  RadioButton1 = Named<QRadioButton>(controls, "RadioButton1");
+  RadioButton2 = Named<QRadioButton>(controls, "RadioButton2");
+  RadioButton3 = Named<QRadioButton>(controls, "RadioButton3");
+  RadioButton4 = Named<QRadioButton>(controls, "RadioButton4");
+  RadioButton5 = Named<QRadioButton>(controls, "RadioButton5");
+  Bevel1 = Named<ui::TBevel>(controls, "Bevel1");
+  Button3 = Named<QPushButton>(controls, "Button3");
+  Image2 = Named<ui::TImage>(controls, "Image2");
+  Memo1 = Named<QPlainTextEdit>(controls, "Memo1");
+  GroupBox2 = Named<QGroupBox>(controls, "GroupBox2");
+  Image1 = Named<ui::TImage>(controls, "Image1");
+  Button4 = Named<QPushButton>(controls, "Button4");
 
   PageControl1->setCurrentIndex(0);
-
-  // Tab order: the order of creation above is the described one (Button1,
-  // Edit_SoftVer, Button2, the page control with the radio buttons, Button3
-  // and Memo1 inside, Button4), so the focus chain is left as Qt builds it.
-
   // Every control uses the window font unless it has its own.
   for (QWidget* child : findChildren<QWidget*>())
     if (!child->testAttribute(Qt::WA_SetFont)) child->setFont(font());
-
-  // No button is a default button: Enter does not press one.
-  for (QPushButton* button : {Button1, Button2, Button3, Button4}) {
-    button->setAutoDefault(false);
-    button->setDefault(false);
-  }
   // The window is the only drop target: a drop over any control reaches it.
   for (QWidget* child : findChildren<QWidget*>()) child->setAcceptDrops(false);
-  // First focus: the checked preset (left to the implementer).
-  RadioButton1->setFocus(Qt::OtherFocusReason);
+  controls.value(Text(table.activeControl))->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::FormCreate() {
-  ProductCode = QStringLiteral("Tavrelo");
-  ProductTitle = QStringLiteral("Velmora");
-  const QString version = Edit_SoftVer->text();
-  setWindowTitle(LiteralCaption(ProductTitle + version));
-  PageControl1->setTabText(0, ProductTitle);
+  ProductCode = QString::fromUtf8(kProductCode);
+  ProductTitle = QString::fromUtf8(kProductName);
   setAcceptDrops(true);
 }
 
@@ -252,6 +251,7 @@ void TForm1::Button3Click() {
     ui::ShowInformation(this, QStringLiteral("空空如也"));
     return;
   }
+  // The radio buttons in the order of kAllPresets, as the form table lists them.
   const std::array<QRadioButton*, 5> radios = {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5};
   GenerationSink sink;
   sink.log = [this](std::string_view line) {
@@ -282,8 +282,8 @@ void TForm1::OpenFile(const QString& filename) {
   const std::string name = filename.toStdString();
   std::unique_ptr<TGraphic> picture = LoadPicture(name);
   Image1->SetGraphic(std::move(picture));
-  // On this platform the path separator is "/": a backslash or a colon is an
-  // ordinary character of a file name. SourceFolder is therefore the name cut
+  // On Linux the path separator is "/": a backslash or a colon, separators
+  // on Windows, is an ordinary character of a file name. SourceFolder is therefore the name cut
   // after its last "/" (kept), the same rule velmora-cli uses, and empty for
   // a name without folder.
   SourceFolder = QString::fromStdString(FolderOf(name));

@@ -26,18 +26,19 @@ class TImage;
 class CopyDataService;
 }  // namespace ui
 
-// Shared texts of the unit: empty at start.
-extern QString ProductCode;   // "Tavrelo" once the window exists; goes into the web links
-extern QString ProductTitle;  // "Velmora" once the window exists; caption and first tab
+// Shared texts of the unit: empty at start, set by FormCreate.
+extern QString ProductCode;   // the product code ("Tavrelo"); goes into the web links
+extern QString ProductTitle;  // the product name ("Velmora")
 extern QString SourceFolder;  // folder of the last picture that loaded; the output folder
 
 class TForm1 : public QWidget {
  public:
-  // Builds the window and its controls as laid out, and wires the handlers.
+  // Builds the window and its controls from the form table (form/form.h),
+  // and wires the handlers.
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;
 
-  // Controls, in the order the layout builds them.
+  // Controls, in the order the form table lists them.
   QStatusBar* StatusBar1;
   QPushButton* Button1;
   QLineEdit* Edit_SoftVer;

@@ -4,11 +4,14 @@
 # velmora-cli's, check that a second copy ends at once with status 0, and
 # save a screenshot.
 #
-#   end_to_end.sh VELMORA VELMORA_SEND VELMORA_CLI PICTURE ARTIFACT_DIR
+#   end_to_end.sh VELMORA VELMORA_SEND VELMORA_CLI FORM_PLACE PICTURE ARTIFACT_DIR
+#
+# FORM_PLACE tells the caption, the size and the controls' places from the
+# form table the window is built from.
 #
 # Exit status 77 (skipped) only when Xvfb, xdotool or import are missing.
 set -uo pipefail
-velmora=$1 send=$2 cli=$3 picture=$4 artifacts=$5
+velmora=$1 send=$2 cli=$3 form_place=$4 picture=$5 artifacts=$6
 
 for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -24,6 +27,11 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+
+caption=$("$form_place" caption) || fail "form_place caption"
+read -r width height < <("$form_place" size) || fail "form_place size"
+# A caption as a search pattern: its dots match only dots.
+caption_pattern="^${caption//./\\.}\$"
 
 # A display of our own: Xvfb picks a free number and reports it. -noreset:
 # an X server resets when its last client leaves, and a window started
@@ -52,7 +60,7 @@ start_window() {
   app_pid=$!
   window=""
   for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name '^Velmora1\.0$' 2>/dev/null | head -n1)
+    window=$(xdotool search --onlyvisible --name "$caption_pattern" 2>/dev/null | head -n1)
     [ -n "$window" ] && [ -S "$XDG_RUNTIME_DIR/Velmora.sock" ] && return 0
     kill -0 "$app_pid" 2>/dev/null || fail "velmora ended at start: $(cat "$work/velmora.log")"
     sleep 0.1
@@ -61,18 +69,19 @@ start_window() {
 }
 start_window
 
-# Centred on the 1024 x 768 screen: the 506 x 411 window at
+# Centred on the 1024 x 768 screen: for the 506 x 411 window at
 # ((1024 - 506) / 2, (768 - 411) / 2) = (259, 178); no window manager adds a
 # frame here.
 geometry=$(xdotool getwindowgeometry "$window")
-echo "$geometry" | grep -q "Position: 259,178" || fail "window not centred: $geometry"
-echo "$geometry" | grep -q "Geometry: 506x411" || fail "window size: $geometry"
+echo "$geometry" | grep -q "Position: $(((1024 - width) / 2)),$(((768 - height) / 2))" ||
+  fail "window not centred: $geometry"
+echo "$geometry" | grep -q "Geometry: ${width}x${height}" || fail "window size: $geometry"
 
 # A second copy ends at once, with status 0, without a window of its own.
 timeout 10 "$velmora" >/dev/null 2>&1
 status=$?
 [ "$status" -eq 0 ] || fail "second copy ended with $status"
-[ "$(xdotool search --onlyvisible --name '^Velmora' 2>/dev/null | wc -l)" -eq 1 ] || fail "a second window appeared"
+[ "$(xdotool search --onlyvisible --name "$caption_pattern" 2>/dev/null | wc -l)" -eq 1 ] || fail "a second window appeared"
 
 # Hand over the picture; the sender returns once the window has loaded it.
 timeout 20 "$send" "$work/art/app.png" || fail "velmora-send failed"
@@ -83,9 +92,9 @@ mkdir -p "$artifacts"
 import -window root "$artifacts/window.png" || fail "screenshot failed"
 echo "screenshot: $artifacts/window.png"
 
-# Press the generate button: page area at (4, 27), button centre at
-# (144 + 96, 279 + 12) in its group box.
-xdotool mousemove --window "$window" 244 318 click 1
+# Press the generate button at its centre.
+read -r x y < <("$form_place" centre Button3)
+xdotool mousemove --window "$window" "$x" "$y" click 1
 for _ in $(seq 300); do [ -e "$work/art/16x16.png" ] && break; sleep 0.1; done
 [ -e "$work/art/16x16.png" ] || fail "generation did not start"
 # The window serves the channel only between handlers: a second hand-over
@@ -98,7 +107,8 @@ done
 [ "$(ls "$work/art" | wc -l)" -eq 5 ] || fail "unexpected files: $(ls "$work/art")"
 
 # The exit button ends the program with status 0 and releases the guard.
-xdotool mousemove --window "$window" 447 371 click 1
+read -r x y < <("$form_place" centre Button1)
+xdotool mousemove --window "$window" "$x" "$y" click 1
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "the exit button did not end the program"
 wait "$app_pid"

@@ -18,12 +18,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <filesystem>
 #include <thread>
 
 #include "app/application.h"
+#include "form/form.h"
 #include "graphics/core/errors.h"
 #include "graphics/picture.h"
 #include "icons/generate.h"
@@ -31,6 +33,7 @@
 #include "platform/copy_data.h"
 #include "tests/support/test_support.h"
 #include "ui/Unit1.h"
+#include "ui/bevel.h"
 #include "ui/boxes.h"
 #include "ui/copy_data_service.h"
 #include "ui/image.h"
@@ -75,6 +78,64 @@ class FailingGraphic : public TGraphic {
   int Height() const override { return 4; }
   void StretchDraw(TSurface&) const override { throw EOutOfResources(); }
 };
+
+// The table's parent of a control: the nearest ancestor that is the form or
+// one of the table's controls (a page's widget parent is its page control's
+// own page stack).
+QWidget* TableParent(QWidget* widget, const form::Form& table) {
+  QWidget* parent = widget->parentWidget();
+  while (parent != nullptr && !parent->isWindow() && table.Find(parent->objectName().toStdString()) == nullptr)
+    parent = parent->parentWidget();
+  return parent;
+}
+
+bool IsOfKind(QWidget* widget, form::Kind kind) {
+  switch (kind) {
+    case form::Kind::StatusBar: return qobject_cast<QStatusBar*>(widget) != nullptr;
+    case form::Kind::Button: return qobject_cast<QPushButton*>(widget) != nullptr;
+    case form::Kind::Edit: return qobject_cast<QLineEdit*>(widget) != nullptr;
+    case form::Kind::Memo: return qobject_cast<QPlainTextEdit*>(widget) != nullptr;
+    case form::Kind::Label: return qobject_cast<QLabel*>(widget) != nullptr;
+    case form::Kind::RadioButton: return qobject_cast<QRadioButton*>(widget) != nullptr;
+    case form::Kind::GroupBox: return qobject_cast<QGroupBox*>(widget) != nullptr;
+    case form::Kind::PageControl: return qobject_cast<QTabWidget*>(widget) != nullptr;
+    case form::Kind::TabSheet: {
+      auto* pages = qobject_cast<QTabWidget*>(TableParent(widget, form::MainForm()));
+      return pages != nullptr && pages->indexOf(widget) >= 0;
+    }
+    case form::Kind::Bevel: return dynamic_cast<ui::TBevel*>(widget) != nullptr;
+    case form::Kind::Image: return dynamic_cast<ui::TImage*>(widget) != nullptr;
+  }
+  return false;
+}
+
+// What the control shows as its text: a caption, a title, a tab's label or
+// the content of a text box.
+QString TextOf(QWidget* widget, form::Kind kind) {
+  switch (kind) {
+    case form::Kind::Button:
+    case form::Kind::RadioButton: return static_cast<QAbstractButton*>(widget)->text();
+    case form::Kind::Edit: return static_cast<QLineEdit*>(widget)->text();
+    case form::Kind::Memo: return static_cast<QPlainTextEdit*>(widget)->toPlainText();
+    case form::Kind::Label: return static_cast<QLabel*>(widget)->text();
+    case form::Kind::GroupBox: return static_cast<QGroupBox*>(widget)->title();
+    case form::Kind::TabSheet: {
+      auto* pages = static_cast<QTabWidget*>(TableParent(widget, form::MainForm()));
+      return pages->tabText(pages->indexOf(widget));
+    }
+    case form::Kind::StatusBar: return static_cast<QStatusBar*>(widget)->currentMessage();
+    case form::Kind::PageControl:
+    case form::Kind::Bevel:
+    case form::Kind::Image: return QString();
+  }
+  return QString();
+}
+
+// The size the table gives a control.
+QSize TableSize(const char* name) {
+  const form::Rect& rect = form::MainForm().Find(name)->rect;
+  return QSize(rect.width, rect.height);
+}
 
 }  // namespace
 
@@ -181,36 +242,16 @@ class WindowTest : public QObject {
   // ---- start state and layout ---------------------------------------------
 
   void startState() {
+    // The caption: the product name and the version, joined as they are.
     QCOMPARE(form->windowTitle(), QStringLiteral("Velmora1.0"));
     QCOMPARE(ProductCode, QStringLiteral("Tavrelo"));
     QCOMPARE(ProductTitle, QStringLiteral("Velmora"));
     QCOMPARE(SourceFolder, QString());
     QCOMPARE(form->PageControl1->count(), 2);
-    QCOMPARE(form->PageControl1->tabText(0), QStringLiteral("Velmora"));
-    QCOMPARE(form->PageControl1->tabText(1), QStringLiteral("关于"));
     QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
-    QCOMPARE(form->GroupBox1->title(), QStringLiteral("请拖曳Png图像到程序界面"));
-    QCOMPARE(form->Button1->text(), QStringLiteral("退出"));
-    QCOMPARE(form->Button2->text(), QStringLiteral("软件更新"));
-    QCOMPARE(form->Button3->text(), QStringLiteral("一键生成"));
-    QCOMPARE(form->Button4->text(), QStringLiteral("在线文本工具箱"));
-    QCOMPARE(form->RadioButton1->text(), QStringLiteral("Windows: 16,32,48,256 px"));
-    QCOMPARE(form->RadioButton2->text(), QStringLiteral("OS X: 16, 32, 128, 256, 512, 1024 px"));
-    QCOMPARE(form->RadioButton3->text(), QStringLiteral("Android: 36, 48, 72, 96, 144 px"));
-    QCOMPARE(form->RadioButton4->text(), QStringLiteral("iPhone: 29, 40, 57, 58, 60, 80, 87, 114, 120, 180 px"));
-    QCOMPARE(form->RadioButton5->text(), QStringLiteral("iPad: 29, 40, 50, 58, 72, 76, 80, 100, 144, 152 px"));
-    QCOMPARE(form->Label1->text(), QStringLiteral("www.tavrelo.example"));
-    QVERIFY(form->RadioButton1->isChecked());
-    // Hidden working controls and their start content.
-    QCOMPARE(form->Edit_SoftVer->text(), QStringLiteral("1.0"));
-    QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Memo1"));
-    for (QWidget* hidden : {static_cast<QWidget*>(form->Edit_SoftVer), static_cast<QWidget*>(form->Memo1),
-                            static_cast<QWidget*>(form->Image2)})
-      QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
     QVERIFY(form->StatusBar1->currentMessage().isEmpty());
     QVERIFY(form->Image1->Graphic() == nullptr);
     // Fixed size, minimise and close, no maximise; no button is a default.
-    QCOMPARE(form->size(), QSize(506, 411));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -221,90 +262,81 @@ class WindowTest : public QObject {
     QCOMPARE(form->windowIcon().availableSizes().value(0), QSize(128, 128));
   }
 
-  void layout_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("parent");
-    QTest::addColumn<QRect>("geometry");
-    const auto row = [](const char* name, const char* parent, int x, int y, int w, int h) {
-      QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << QRect(x, y, w, h);
-    };
-    row("StatusBar1", "Form1", 0, 392, 506, 19);
-    row("Button1", "Form1", 410, 359, 75, 25);
-    row("Edit_SoftVer", "Form1", 8, 363, 121, 20);
-    row("Button2", "Form1", 320, 359, 75, 25);
-    row("PageControl1", "Form1", 0, 0, 506, 353);
-    row("GroupBox1", "TabSheet1", 0, 0, 498, 322);
-    row("Bevel1", "GroupBox1", 16, 256, 465, 17);
-    row("Image2", "GroupBox1", 361, 128, 105, 105);
-    row("RadioButton1", "GroupBox1", 24, 138, 225, 17);
-    row("RadioButton2", "GroupBox1", 24, 161, 249, 17);
-    row("RadioButton3", "GroupBox1", 24, 184, 249, 17);
-    row("RadioButton4", "GroupBox1", 24, 207, 369, 17);
-    row("RadioButton5", "GroupBox1", 24, 230, 401, 17);
-    row("Button3", "GroupBox1", 144, 279, 193, 25);
-    row("Memo1", "GroupBox1", 329, 17, 137, 105);
-    row("GroupBox2", "GroupBox1", 178, 17, 95, 105);
-    row("Image1", "GroupBox2", 2, 14, 91, 89);
-    row("Button4", "Form1", 200, 359, 99, 25);
+  // ---- the window as its form table describes it -----------------------------
+
+  void formTable() {
+    const form::Form& table = form::MainForm();
+    QCOMPARE(form->windowTitle(), Q(table.caption));
+    QCOMPARE(form->size(), QSize(table.clientWidth, table.clientHeight));
+    QCOMPARE(form->font().family(), Q(table.font.family));
+    QCOMPARE(form->font().pixelSize(), table.font.pixelSize);
+    QVERIFY(form->focusWidget() != nullptr);
+    QCOMPARE(form->focusWidget()->objectName(), Q(table.activeControl));
   }
 
-  void layout() {
+  void controls_data() {
+    QTest::addColumn<QString>("name");
+    for (const form::Control& row : form::MainForm().controls) QTest::newRow(row.name.c_str()) << Q(row.name);
+  }
+
+  void controls() {
     QFETCH(QString, name);
-    QFETCH(QString, parent);
-    QFETCH(QRect, geometry);
-    form->setObjectName(QStringLiteral("Form1"));
+    const form::Form& table = form::MainForm();
+    const form::Control& row = *table.Find(name.toStdString());
     auto* widget = form->findChild<QWidget*>(name);
     QVERIFY(widget != nullptr);
-    QCOMPARE(widget->parentWidget()->objectName(), parent);
-    QCOMPARE(widget->geometry(), geometry);
+    QWidget* parent = row.parent == table.name ? form : form->findChild<QWidget*>(Q(row.parent));
+    QVERIFY(parent != nullptr);
+    QCOMPARE(TableParent(widget, table), parent);
+    QVERIFY2(IsOfKind(widget, row.kind), widget->metaObject()->className());
+    // A page has its place and size while it is shown.
+    if (row.kind == form::Kind::TabSheet) static_cast<QTabWidget*>(parent)->setCurrentWidget(widget);
+    const QRect place(widget->mapTo(parent, QPoint(0, 0)), widget->size());
+    const QRect rect(row.rect.left, row.rect.top, row.rect.width, row.rect.height);
+    if (row.kind == form::Kind::Label) {
+      QCOMPARE(place.topLeft(), rect.topLeft());
+      QVERIFY(place.width() >= rect.width() && place.height() >= rect.height());
+    } else {
+      QCOMPARE(place, rect);
+    }
+    QCOMPARE(TextOf(widget, row.kind), Q(row.text));
+    const form::Font font = row.font.value_or(table.font);
+    QCOMPARE(widget->font().family(), Q(font.family));
+    QCOMPARE(widget->font().pixelSize(), font.pixelSize);
+    QCOMPARE(widget->isVisibleTo(parent), row.visible);
+    if (auto* radio = qobject_cast<QRadioButton*>(widget)) QCOMPARE(radio->isChecked(), row.checked);
   }
 
-  void pagesAndLabel() {
-    // Both pages have the described page area; the label keeps its place and
-    // width and takes the height of its text.
-    for (QWidget* page : {form->TabSheet1, form->TabSheet2}) {
-      form->PageControl1->setCurrentWidget(page);
-      QCOMPARE(page->size(), QSize(498, 322));
-      // Below a row of button tabs (the end-to-end test clicks by this place).
-      QCOMPARE(page->mapTo(form, QPoint(0, 0)), QPoint(4, 27));
-    }
-    QCOMPARE(form->Label1->parentWidget(), form->TabSheet2);
-    QCOMPARE(form->Label1->pos(), QPoint(168, 120));
+  void tabOrder() {
+    std::vector<const form::Control*> stops;
+    for (const form::Control& row : form::MainForm().controls)
+      if (row.tabOrder != form::kNoTabStop) stops.push_back(&row);
+    std::sort(stops.begin(), stops.end(), [](const auto* a, const auto* b) { return a->tabOrder < b->tabOrder; });
+    QStringList named;
+    for (const form::Control* row : stops) named.append(Q(row->name));
+    QStringList chain;
+    QWidget* first = form->findChild<QWidget*>(named.value(0));
+    QVERIFY(first != nullptr);
+    QWidget* w = first;
+    do {
+      if (named.contains(w->objectName()) && !chain.contains(w->objectName())) chain.append(w->objectName());
+      w = w->nextInFocusChain();
+    } while (w != first);
+    QCOMPARE(chain, named);
+  }
+
+  void label() {
     // The whole host name shows on one line: no part of it is cut off.
     const QFontMetrics metrics = form->Label1->fontMetrics();
-    QVERIFY(form->Label1->width() >= 152);
     QVERIFY(form->Label1->width() >= metrics.horizontalAdvance(form->Label1->text()));
-    QVERIFY(form->Label1->height() >= std::max(16, metrics.height()));
+    QVERIFY(form->Label1->height() >= metrics.height());
     QVERIFY(form->Label1->wordWrap());
   }
 
   void fonts() {
-    QCOMPARE(form->font().family(), QStringLiteral("宋体"));
-    QCOMPARE(form->font().pixelSize(), 12);
-    QCOMPARE(form->Button3->font().pixelSize(), 12);
-    for (QRadioButton* radio : {form->RadioButton1, form->RadioButton2, form->RadioButton3, form->RadioButton4,
-                                form->RadioButton5})
-      QCOMPARE(radio->font().pixelSize(), 14);
-    QCOMPARE(form->Label1->font().pixelSize(), 16);
     // "宋体" resolves to an installed CJK face through its substitutes.
     QVERIFY(!QFont::substitutes(QStringLiteral("宋体")).isEmpty());
     QVERIFY(QFontMetrics(form->font()).inFontUcs4(U'生'));
-  }
-
-  void tabOrder() {
-    const QStringList named = {QStringLiteral("Button1"),      QStringLiteral("Edit_SoftVer"),
-                               QStringLiteral("Button2"),      QStringLiteral("PageControl1"),
-                               QStringLiteral("RadioButton1"), QStringLiteral("RadioButton2"),
-                               QStringLiteral("RadioButton3"), QStringLiteral("RadioButton4"),
-                               QStringLiteral("RadioButton5"), QStringLiteral("Button3"),
-                               QStringLiteral("Memo1"),        QStringLiteral("Button4")};
-    QStringList chain;
-    QWidget* w = form->Button1;
-    do {
-      if (named.contains(w->objectName()) && !chain.contains(w->objectName())) chain.append(w->objectName());
-      w = w->nextInFocusChain();
-    } while (w != form->Button1);
-    QCOMPARE(chain, named);
   }
 
   void radioButtonsAreExclusive() {
@@ -568,7 +600,7 @@ class WindowTest : public QObject {
       QCOMPARE(box.escapeButton, QStringLiteral("OK"));
     }
     QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Memo1"));
-    QCOMPARE(form->Image2->size(), QSize(105, 105));
+    QCOMPARE(form->Image2->size(), TableSize("Image2"));
     QVERIFY(!fs::exists(dir->File("16x16.png")));
   }
 
@@ -652,7 +684,7 @@ class WindowTest : public QObject {
     // Stretched over the whole area without smoothing: a hard edge at the
     // middle column, transparency showing the box background.
     const QImage shown = form->Image1->grab().toImage();
-    QCOMPARE(shown.size(), QSize(91, 89));
+    QCOMPARE(shown.size(), TableSize("Image1"));
     for (const int y : {0, 44, 88}) {
       QCOMPARE(shown.pixelColor(0, y), QColor(255, 0, 0));
       QCOMPARE(shown.pixelColor(45, y), QColor(255, 0, 0));
