@@ -1,7 +1,7 @@
 // The drawing state and operations a metafile's records call on: mapping
 // from logical units to the surface, pens, brushes and fonts, figures and
-// paths, clipping, images and text, in the manner of the platform's
-// graphics device interface. Both metafile formats play through it.
+// paths, clipping, images and text, in the manner of the Windows graphics
+// device interface the records were written for. Both metafile formats play through it.
 //
 // Coordinates flow logical -> world transform -> window/viewport mapping ->
 // the reference device the metafile was made for -> the destination surface.
