@@ -354,15 +354,7 @@ class EmfPlayer {
     GraphicsObject* o = objects_.At(r.U32(8));
     if (!o) return;
     LogFont f;
-    f.height = r.I32(12);
-    f.width = r.I32(16);
-    f.escapement = r.I32(20);
-    f.weight = r.I32(28);
-    f.italic = r.U8(32) != 0;
-    f.underline = r.U8(33) != 0;
-    f.strikeout = r.U8(34) != 0;
-    f.charset = r.U8(35);
-    f.quality = r.U8(38);
+    ReadLogFont(r, 12, 4, f);
     if (r.Has(40, 0)) f.face = Utf8(DecodeUtf16(r.Bytes(40, std::min<std::uint64_t>(64, r.Size() - 40)), true));
     font_ = f;
     o->kind = GraphicsObject::Kind::Font;

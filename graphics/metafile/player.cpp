@@ -41,6 +41,22 @@ const GraphicsObject* ObjectTable::Select(std::uint64_t index, DeviceContext& dc
   return object;
 }
 
+void ReadLogFont(const RecordView& r, std::uint64_t at, int intBytes, LogFont& f) {
+  const auto field = [&](std::uint64_t i) -> int {
+    return intBytes == 4 ? r.I32(at + 4 * i) : r.I16(at + 2 * i);
+  };
+  f.height = field(0);
+  f.width = field(1);
+  f.escapement = field(2);
+  f.weight = field(4);
+  const std::uint64_t flags = at + 5 * static_cast<std::uint64_t>(intBytes);
+  f.italic = r.U8(flags) != 0;
+  f.underline = r.U8(flags + 1) != 0;
+  f.strikeout = r.U8(flags + 2) != 0;
+  f.charset = r.U8(flags + 3);
+  f.quality = r.U8(flags + 6);
+}
+
 int IndirectBrushStyle(std::uint32_t style) {
   return style == kBsNull || style == kBsHatched ? static_cast<int>(style) : kBsSolid;
 }

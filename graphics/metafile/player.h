@@ -127,6 +127,14 @@ class ObjectTable {
 // is dropped, leaving a brush that paints nothing.
 inline constexpr std::uint64_t kMaxPatternPixels = std::uint64_t{256} * 256;
 
+// Reads the fields of a logical font that both formats lay out alike: the
+// height, width, escapement, orientation and weight as signed integers of
+// intBytes bytes (4 or 2) from at, then a byte each for the italic,
+// underline and strikeout flags, the character set, two precisions, the
+// quality and the pitch. Each field is stored as it is read, so a record cut
+// short leaves the fields read until then.
+void ReadLogFont(const RecordView& r, std::uint64_t at, int intBytes, LogFont& f);
+
 // The style and hatch of a brush that a record gives by style, colour and
 // hatch: hollow and hatched brushes are kept, any other style is taken as
 // solid, and a hatch beyond the six kinds as the last.

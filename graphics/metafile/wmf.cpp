@@ -203,15 +203,7 @@ class WmfPlayer {
     GraphicsObject* o = NewObject(GraphicsObject::Kind::Font);
     if (!o) return;
     LogFont& f = o->font;
-    f.height = r.I16(6);
-    f.width = r.I16(8);
-    f.escapement = r.I16(10);
-    f.weight = r.I16(14);
-    f.italic = r.U8(16) != 0;
-    f.underline = r.U8(17) != 0;
-    f.strikeout = r.U8(18) != 0;
-    f.charset = r.U8(19);
-    f.quality = r.U8(22);
+    ReadLogFont(r, 6, 2, f);
     if (r.Size() > 24) {
       const auto name = r.Bytes(24, std::min<std::size_t>(32, r.Size() - 24));
       const auto end = std::find(name.begin(), name.end(), std::uint8_t{0});
