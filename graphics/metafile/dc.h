@@ -1,7 +1,8 @@
 // The drawing state and operations a metafile's records call on: mapping
 // from logical units to the surface, pens, brushes and fonts, figures and
 // paths, clipping, images and text, in the manner of the Windows graphics
-// device interface the records were written for. Both metafile formats play through it.
+// device interface the records were written for. Both metafile formats
+// play through it.
 //
 // Coordinates flow logical -> world transform -> window/viewport mapping ->
 // the reference device the metafile was made for -> the destination surface.
@@ -225,6 +226,7 @@ class DeviceContext {
   // The corners of a logical rectangle on whole surface pixels, in the
   // order left-top, right-top, right-bottom, left-bottom.
   Contour DeviceCorners(double l, double t, double r, double b);
+  // The same for each rectangle (left, top, right, bottom).
   std::vector<Contour> DeviceRects(std::span<const std::array<double, 4>> rects);
   // A logical rectangle as a normalised box of whole surface pixels, when
   // the transform keeps rectangles upright.
