@@ -98,6 +98,12 @@ PointD DeviceContext::Device(PointD p) { return Rounded(DeviceExact(p)); }
 PointD DeviceContext::DeviceVector(PointD v) { return LogicalToSurface().ApplyVector(v); }
 bool DeviceContext::AxisAligned() { return LogicalToSurface().AxisAligned(); }
 
+Contour DeviceContext::DeviceCorners(double l, double t, double r, double b) {
+  Contour c;
+  for (const PointD& p : Corners(l, t, r, b)) c.push_back(Device(p));
+  return c;
+}
+
 void DeviceContext::SetMapMode(int mode) {
   if (mode < kMmText || mode > kMmAnisotropic) return;
   // Millimetres per logical unit of the fixed modes.
@@ -238,6 +244,14 @@ raster::Paint DeviceContext::PaintFor(const LogBrush& brush) const {
     if (brush.monochrome) p.colour = state_.textColour;
   }
   return p;
+}
+
+void DeviceContext::FillSolid(const Contour& contour, Rgb colour) {
+  LogBrush solid;
+  solid.colour = colour;
+  const raster::Paint paint = PaintFor(solid);
+  raster::FillContours({&contour, 1}, FillRule::Alternate, surface_.Width(), surface_.Height(), budget_,
+                       [&](int y, int x0, int x1) { canvas_.FillSpan(y, x0, x1, paint, raster::kRopCopyPen); });
 }
 
 void DeviceContext::Fill(std::span<const Contour> contours, const LogBrush& brush, FillRule rule) {
@@ -713,14 +727,12 @@ void DeviceContext::UpdateClip() {
 }
 
 void DeviceContext::IntersectClipRect(double l, double t, double r, double b) {
-  Contour c;
-  for (const PointD& p : Corners(l, t, r, b)) c.push_back(Device(p));
+  const Contour c = DeviceCorners(l, t, r, b);
   Combine(MaskOf({&c, 1}, FillRule::Alternate), kRgnAnd);
 }
 
 void DeviceContext::ExcludeClipRect(double l, double t, double r, double b) {
-  Contour c;
-  for (const PointD& p : Corners(l, t, r, b)) c.push_back(Device(p));
+  const Contour c = DeviceCorners(l, t, r, b);
   Combine(MaskOf({&c, 1}, FillRule::Alternate), kRgnDiff);
 }
 
@@ -771,14 +783,14 @@ void DeviceContext::SetMetaRgn() {
 
 // ---------------------------------------------------------------- regions
 
-void DeviceContext::FillRects(std::span<const std::array<double, 4>> rects, const LogBrush& brush) {
+std::vector<Contour> DeviceContext::DeviceRects(std::span<const std::array<double, 4>> rects) {
   std::vector<Contour> contours;
-  for (const auto& r : rects) {
-    Contour c;
-    for (const PointD& p : Corners(r[0], r[1], r[2], r[3])) c.push_back(Device(p));
-    contours.push_back(std::move(c));
-  }
-  Fill(contours, brush, FillRule::Winding);
+  for (const auto& r : rects) contours.push_back(DeviceCorners(r[0], r[1], r[2], r[3]));
+  return contours;
+}
+
+void DeviceContext::FillRects(std::span<const std::array<double, 4>> rects, const LogBrush& brush) {
+  Fill(DeviceRects(rects), brush, FillRule::Winding);
 }
 
 void DeviceContext::FrameRects(std::span<const std::array<double, 4>> rects, const LogBrush& brush, double w, double h) {
@@ -795,13 +807,7 @@ void DeviceContext::FrameRects(std::span<const std::array<double, 4>> rects, con
 }
 
 void DeviceContext::InvertRects(std::span<const std::array<double, 4>> rects) {
-  std::vector<Contour> contours;
-  for (const auto& r : rects) {
-    Contour c;
-    for (const PointD& p : Corners(r[0], r[1], r[2], r[3])) c.push_back(Device(p));
-    contours.push_back(std::move(c));
-  }
-  raster::FillContours(contours, FillRule::Winding, surface_.Width(), surface_.Height(), budget_,
+  raster::FillContours(DeviceRects(rects), FillRule::Winding, surface_.Width(), surface_.Height(), budget_,
                        [&](int y, int x0, int x1) {
                          for (int x = x0; x < x1; ++x) canvas_.PlotPixel(x, y, {0, 0, 0}, 6);
                        });
@@ -819,27 +825,121 @@ void DeviceContext::PatBlt(double x, double y, double w, double h, std::uint32_t
   DrawImage(call);
 }
 
-void DeviceContext::DrawImage(const ImageCall& call) {
-  const Affine T = LogicalToSurface();
-  PointD p0 = T.Apply({call.x, call.y}), px = T.Apply({call.x + call.width, call.y}),
-         py = T.Apply({call.x, call.y + call.height});
-  const bool upright = T.AxisAligned();
-  if (upright) {
-    p0 = Rounded(p0);
+namespace {
+
+// Where an image call lands on the surface: the parallelogram p0 + u ex +
+// v ey (0 <= u, v < 1), its corners on whole pixels when the mapping keeps
+// rectangles upright, and the box of pixels that may hold it, within the
+// surface.
+struct ImagePlacement {
+  PointD p0, ex, ey;
+  double det = 0;  // Cross(ex, ey), never 0
+  bool upright = false;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+std::optional<ImagePlacement> PlaceImage(const Affine& T, const ImageCall& call, int w, int h) {
+  ImagePlacement at;
+  PointD px = T.Apply({call.x + call.width, call.y}), py = T.Apply({call.x, call.y + call.height});
+  at.p0 = T.Apply({call.x, call.y});
+  at.upright = T.AxisAligned();
+  if (at.upright) {
+    at.p0 = Rounded(at.p0);
     px = Rounded(px);
     py = Rounded(py);
   }
-  const PointD ex = px - p0, ey = py - p0;
-  const double det = Cross(ex, ey);
-  if (det == 0 || !std::isfinite(det)) return;
-  const PointD p3 = px + ey;
-  const int w = surface_.Width(), h = surface_.Height();
+  at.ex = px - at.p0;
+  at.ey = py - at.p0;
+  at.det = Cross(at.ex, at.ey);
+  if (at.det == 0 || !std::isfinite(at.det)) return std::nullopt;
+  const PointD p0 = at.p0, p3 = px + at.ey;
   auto lo = [](double v, int limit) { return static_cast<int>(std::clamp(std::floor(v), 0.0, 1.0 * limit)); };
   auto hi = [](double v, int limit) { return static_cast<int>(std::clamp(std::ceil(v), 0.0, 1.0 * limit)); };
-  const int x0 = lo(std::min({p0.x, px.x, py.x, p3.x}), w), x1 = hi(std::max({p0.x, px.x, py.x, p3.x}), w);
-  const int y0 = lo(std::min({p0.y, px.y, py.y, p3.y}), h), y1 = hi(std::max({p0.y, px.y, py.y, p3.y}), h);
-  if (x0 >= x1 || y0 >= y1) return;
-  if (!budget_.Spend(static_cast<std::uint64_t>(x1 - x0) * static_cast<std::uint64_t>(y1 - y0))) return;
+  at.x0 = lo(std::min({p0.x, px.x, py.x, p3.x}), w);
+  at.x1 = hi(std::max({p0.x, px.x, py.x, p3.x}), w);
+  at.y0 = lo(std::min({p0.y, px.y, py.y, p3.y}), h);
+  at.y1 = hi(std::max({p0.y, px.y, py.y, p3.y}), h);
+  if (at.x0 >= at.x1 || at.y0 >= at.y1) return std::nullopt;
+  return at;
+}
+
+// A source pixel: its colour and its alpha (255 where the source has none).
+struct SourcePixel {
+  Rgb colour{0, 0, 0};
+  int alpha = 255;
+};
+
+// The source under the surface pixel (x, y), which lies at (u, v) of the
+// placement: with average, the mean of the source pixels it covers; else
+// the source pixel its centre falls on. Nothing when that falls outside
+// the source, or the source rectangle overflows.
+std::optional<SourcePixel> SampleSource(const RgbaImage& image, const ImageCall& call, const ImagePlacement& at,
+                                        bool average, int x, int y, double u, double v) {
+  if (!average) {
+    const double sxp = std::floor(call.srcX + u * call.srcWidth), syp = std::floor(call.srcY + v * call.srcHeight);
+    if (!(sxp >= 0 && syp >= 0 && sxp < image.width && syp < image.height)) return std::nullopt;
+    const std::uint8_t* q = image.Pixel(static_cast<int>(sxp), static_cast<int>(syp));
+    return SourcePixel{{q[0], q[1], q[2]}, q[3]};
+  }
+  const double ua = (x - at.p0.x) / at.ex.x, ub = (x + 1 - at.p0.x) / at.ex.x;
+  const double va = (y - at.p0.y) / at.ey.y, vb = (y + 1 - at.p0.y) / at.ey.y;
+  const double sxa = call.srcX + std::min(ua, ub) * call.srcWidth, sxb = call.srcX + std::max(ua, ub) * call.srcWidth;
+  const double sya = call.srcY + std::min(va, vb) * call.srcHeight, syb = call.srcY + std::max(va, vb) * call.srcHeight;
+  if (!std::isfinite(sxa) || !std::isfinite(sxb) || !std::isfinite(sya) || !std::isfinite(syb)) return std::nullopt;
+  const int ca = static_cast<int>(std::clamp(std::floor(std::min(sxa, sxb)), 0.0, image.width - 1.0));
+  const int cb = static_cast<int>(std::clamp(std::ceil(std::max(sxa, sxb)), ca + 1.0, 1.0 * image.width));
+  const int ra = static_cast<int>(std::clamp(std::floor(std::min(sya, syb)), 0.0, image.height - 1.0));
+  const int rb = static_cast<int>(std::clamp(std::ceil(std::max(sya, syb)), ra + 1.0, 1.0 * image.height));
+  unsigned long sum[3] = {0, 0, 0}, count = 0;
+  for (int r = ra; r < rb; ++r)
+    for (int k = ca; k < cb; ++k) {
+      const std::uint8_t* q = image.Pixel(k, r);
+      sum[0] += q[0];
+      sum[1] += q[1];
+      sum[2] += q[2];
+      ++count;
+    }
+  return SourcePixel{{static_cast<std::uint8_t>(sum[0] / count), static_cast<std::uint8_t>(sum[1] / count),
+                      static_cast<std::uint8_t>(sum[2] / count)}};
+}
+
+// What the call's mode makes of source s over the surface colour d: a
+// blend by constant and per-pixel alpha, the source unless it has the
+// transparent colour (then nothing: the pixel is left alone), or the
+// ternary raster operation rop of the brush pattern (asked of pattern()
+// only when the operation uses it), the source and d.
+template <class Pattern>
+std::optional<Rgb> CombineImagePixel(const ImageCall& call, int rop, const SourcePixel& s, Rgb d, Pattern&& pattern) {
+  switch (call.mode) {
+    case ImageCall::Mode::AlphaBlend: {
+      const int ca = std::clamp(call.constantAlpha, 0, 255);
+      const int sa = call.sourceAlpha ? s.alpha * ca / 255 : ca;
+      // Per-pixel alpha sources hold premultiplied colour.
+      auto mix = [&](std::uint8_t sc, std::uint8_t dc) {
+        return static_cast<std::uint8_t>(std::min(255, sc * ca / 255 + dc * (255 - sa) / 255));
+      };
+      return Rgb{mix(s.colour.r, d.r), mix(s.colour.g, d.g), mix(s.colour.b, d.b)};
+    }
+    case ImageCall::Mode::Transparent:
+      if (s.colour == call.transparent) return std::nullopt;
+      return s.colour;
+    case ImageCall::Mode::Rop: {
+      if (rop == 0xCC) return s.colour;  // source copy
+      const Rgb p = pattern();
+      return Rgb{raster::Rop3(rop, p.r, s.colour.r, d.r), raster::Rop3(rop, p.g, s.colour.g, d.g),
+                 raster::Rop3(rop, p.b, s.colour.b, d.b)};
+    }
+  }
+  return Rgb{0, 0, 0};
+}
+
+}  // namespace
+
+void DeviceContext::DrawImage(const ImageCall& call) {
+  const std::optional<ImagePlacement> placed = PlaceImage(LogicalToSurface(), call, surface_.Width(), surface_.Height());
+  if (!placed) return;
+  const ImagePlacement& at = *placed;
+  if (!budget_.Spend(static_cast<std::uint64_t>(at.x1 - at.x0) * static_cast<std::uint64_t>(at.y1 - at.y0))) return;
 
   const RgbaImage* image = call.image;
   if (image && (image->width <= 0 || image->height <= 0)) return;
@@ -847,171 +947,157 @@ void DeviceContext::DrawImage(const ImageCall& call) {
   if (!std::isfinite(call.srcX) || !std::isfinite(call.srcY) || !std::isfinite(call.srcWidth) ||
       !std::isfinite(call.srcHeight))
     return;
-  const int index = static_cast<int>((call.rop >> 16) & 0xFF);
-  const bool needsPattern = ((index >> 4) ^ index) & 0x0F;
+  const int rop = static_cast<int>((call.rop >> 16) & 0xFF);
+  const bool needsPattern = ((rop >> 4) ^ rop) & 0x0F;
   const raster::Paint paint = PaintFor(state_.brush);
   const bool brushDraws = BrushDraws(state_.brush);
   // A reduced picture in halftone mode takes the mean of the source pixels
   // under each surface pixel; everything else takes the nearest one.
-  const bool average = image && upright && state_.stretchMode == kHalftone && call.mode == ImageCall::Mode::Rop &&
-                       (std::fabs(call.srcWidth) > std::fabs(ex.x) || std::fabs(call.srcHeight) > std::fabs(ey.y));
+  const bool average = image && at.upright && state_.stretchMode == kHalftone && call.mode == ImageCall::Mode::Rop &&
+                       (std::fabs(call.srcWidth) > std::fabs(at.ex.x) || std::fabs(call.srcHeight) > std::fabs(at.ey.y));
   if (average && !budget_.Spend(static_cast<std::uint64_t>(image->width) * static_cast<std::uint64_t>(image->height)))
     return;
 
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) {
-      const PointD c{x + 0.5 - p0.x, y + 0.5 - p0.y};
-      const double u = Cross(c, ey) / det, v = Cross(ex, c) / det;
+  for (int y = at.y0; y < at.y1; ++y) {
+    for (int x = at.x0; x < at.x1; ++x) {
+      const PointD c{x + 0.5 - at.p0.x, y + 0.5 - at.p0.y};
+      const double u = Cross(c, at.ey) / at.det, v = Cross(at.ex, c) / at.det;
       if (!(u >= 0 && u < 1 && v >= 0 && v < 1) || !canvas_.Visible(x, y)) continue;
       const Rgb d = canvas_.Get(x, y);
-      Rgb s{0, 0, 0};
-      int alpha = 255;
+      // Without a source (pattern operations) the source is black.
+      SourcePixel s;
       if (image) {
-        if (average) {
-          const double ua = (x - p0.x) / ex.x, ub = (x + 1 - p0.x) / ex.x;
-          const double va = (y - p0.y) / ey.y, vb = (y + 1 - p0.y) / ey.y;
-          const double sxa = call.srcX + std::min(ua, ub) * call.srcWidth, sxb = call.srcX + std::max(ua, ub) * call.srcWidth;
-          const double sya = call.srcY + std::min(va, vb) * call.srcHeight, syb = call.srcY + std::max(va, vb) * call.srcHeight;
-          if (!std::isfinite(sxa) || !std::isfinite(sxb) || !std::isfinite(sya) || !std::isfinite(syb)) continue;
-          const int ca = static_cast<int>(std::clamp(std::floor(std::min(sxa, sxb)), 0.0, image->width - 1.0));
-          const int cb = static_cast<int>(std::clamp(std::ceil(std::max(sxa, sxb)), ca + 1.0, 1.0 * image->width));
-          const int ra = static_cast<int>(std::clamp(std::floor(std::min(sya, syb)), 0.0, image->height - 1.0));
-          const int rb = static_cast<int>(std::clamp(std::ceil(std::max(sya, syb)), ra + 1.0, 1.0 * image->height));
-          unsigned long sum[3] = {0, 0, 0}, count = 0;
-          for (int r = ra; r < rb; ++r)
-            for (int k = ca; k < cb; ++k) {
-              const std::uint8_t* q = image->Pixel(k, r);
-              sum[0] += q[0];
-              sum[1] += q[1];
-              sum[2] += q[2];
-              ++count;
-            }
-          s = {static_cast<std::uint8_t>(sum[0] / count), static_cast<std::uint8_t>(sum[1] / count),
-               static_cast<std::uint8_t>(sum[2] / count)};
-        } else {
-          const double sxp = std::floor(call.srcX + u * call.srcWidth), syp = std::floor(call.srcY + v * call.srcHeight);
-          if (!(sxp >= 0 && syp >= 0 && sxp < image->width && syp < image->height)) continue;
-          const std::uint8_t* q = image->Pixel(static_cast<int>(sxp), static_cast<int>(syp));
-          s = {q[0], q[1], q[2]};
-          alpha = q[3];
-        }
+        const std::optional<SourcePixel> sampled = SampleSource(*image, call, at, average, x, y, u, v);
+        if (!sampled) continue;
+        s = *sampled;
       }
-      Rgb out{0, 0, 0};
-      switch (call.mode) {
-        case ImageCall::Mode::AlphaBlend: {
-          const int ca = std::clamp(call.constantAlpha, 0, 255);
-          const int sa = call.sourceAlpha ? alpha * ca / 255 : ca;
-          // Per-pixel alpha sources hold premultiplied colour.
-          auto mix = [&](std::uint8_t sc, std::uint8_t dc) {
-            return static_cast<std::uint8_t>(std::min(255, sc * ca / 255 + dc * (255 - sa) / 255));
-          };
-          out = {mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b)};
-          break;
-        }
-        case ImageCall::Mode::Transparent:
-          if (s == call.transparent) continue;
-          out = s;
-          break;
-        case ImageCall::Mode::Rop: {
-          if (index == 0xCC) {
-            out = s;
-            break;
-          }
-          Rgb p{0, 0, 0};
-          if (needsPattern && brushDraws && !paint.ColourAt(x, y, p)) p = state_.bkColour;
-          out = {raster::Rop3(index, p.r, s.r, d.r), raster::Rop3(index, p.g, s.g, d.g), raster::Rop3(index, p.b, s.b, d.b)};
-          break;
-        }
-      }
-      canvas_.Put(x, y, out);
+      const std::optional<Rgb> out = CombineImagePixel(call, rop, s, d, [&] {
+        Rgb p{0, 0, 0};
+        if (needsPattern && brushDraws && !paint.ColourAt(x, y, p)) p = state_.bkColour;
+        return p;
+      });
+      if (out) canvas_.Put(x, y, *out);
     }
   }
 }
 
 // ---------------------------------------------------------------- text
 
-void DeviceContext::TextOut(const TextCall& call) {
-  raster::FontEngine* engine = raster::FontEngine::Get();
+// The font a line of text is drawn with, from the selected logical font and
+// the mapping.
+struct DeviceContext::TextFont {
+  raster::FontEngine* engine = nullptr;
+  raster::FontRequest request;
+  bool found = false;            // a face matches the request
+  double xScale = 1;             // surface pixels per logical unit across
+  double em = 0;                 // em height in surface pixels
+  double widthScale = 1;         // horizontal stretch for the font's width
+  raster::FontMetrics metrics;   // at em; zero sizes without a face
+};
+
+// Where a line of text goes, in surface pixels.
+struct DeviceContext::TextLayout {
+  double angle = 0;              // baseline direction, radians, anticlockwise
+  PointD along, up;              // unit vectors along the baseline and up from it
+  std::vector<PointD> offsets;   // where each character starts, from origin
+  double total = 0;              // length of the line along the baseline
+  PointD origin;                 // start of the baseline, after alignment
+};
+
+bool DeviceContext::RequestFont(TextFont& font) {
+  font.engine = raster::FontEngine::Get();
   const Affine T = LogicalToSurface();
   const LogFont& lf = state_.font;
-  raster::FontRequest request;
+  raster::FontRequest& request = font.request;
   request.family = lf.face;
   request.weight = lf.weight > 0 ? std::min(lf.weight, 1000) : 400;
   request.italic = lf.italic;
   request.charset = lf.charset;
   request.antialias = lf.quality != 3;  // 3: non-antialiased quality
 
-  const double xScale = std::hypot(T.m11, T.m12), yScale = std::hypot(T.m21, T.m22);
+  font.xScale = std::hypot(T.m11, T.m12);
+  const double yScale = std::hypot(T.m21, T.m22);
   raster::FontMetrics unit;
-  const bool haveFont = engine && engine->Metrics(request, 100, unit, budget_);
-  // A height of 0 asks for the default size: 12 points on the reference
-  // device.
+  font.found = font.engine && font.engine->Metrics(request, 100, unit, budget_);
+  // The height is the cell's when positive, the em's when negative; 0 asks
+  // for the default size: 12 points on the reference device.
   const double cell = lf.height == 0 ? 16 * setup_.toDestination.Scale() * setup_.pxPerMmY / (96 / 25.4)
                                      : std::fabs(lf.height) * yScale;
-  double em = lf.height < 0 ? cell : cell * (haveFont ? unit.unitsPerCell : 1);
-  if (!std::isfinite(em)) return;
-  raster::FontMetrics m;
-  if (haveFont) engine->Metrics(request, em, m, budget_);
-  double widthScale = 1;
-  if (lf.width != 0 && haveFont && m.averageWidth > 0) widthScale = std::fabs(lf.width) * xScale / m.averageWidth;
+  font.em = lf.height < 0 ? cell : cell * (font.found ? unit.unitsPerCell : 1);
+  if (!std::isfinite(font.em)) return false;
+  if (font.found) font.engine->Metrics(request, font.em, font.metrics, budget_);
+  // A width stretches the glyphs so that the average character is that
+  // wide.
+  double& widthScale = font.widthScale;
+  if (lf.width != 0 && font.found && font.metrics.averageWidth > 0)
+    widthScale = std::fabs(lf.width) * font.xScale / font.metrics.averageWidth;
   if (!std::isfinite(widthScale) || widthScale <= 0) widthScale = 1;
+  return true;
+}
 
-  double angle = lf.escapement * kPi / 1800;
-  if (!T.AxisAligned()) angle += std::atan2(-T.m12, T.m11);
-  const PointD u{std::cos(angle), -std::sin(angle)}, up{-std::sin(angle), -std::cos(angle)};
+DeviceContext::TextLayout DeviceContext::LayOutText(const TextCall& call, const TextFont& font) {
+  const Affine T = LogicalToSurface();
+  TextLayout l;
+  l.angle = state_.font.escapement * kPi / 1800;
+  if (!T.AxisAligned()) l.angle += std::atan2(-T.m12, T.m11);
+  const PointD u{std::cos(l.angle), -std::sin(l.angle)}, up{-std::sin(l.angle), -std::cos(l.angle)};
+  l.along = u;
+  l.up = up;
 
-  // Advances along the baseline, in surface pixels.
+  // Advances along the baseline, in surface pixels: the record's own when it
+  // has them (pairs of x and y when kEtoPdy is set), else the font's.
   std::vector<double> advances;
   const bool pairs = (call.options & kEtoPdy) != 0;
   if (!call.dx.empty()) {
     for (std::size_t i = 0; i < call.text.size(); ++i) {
       const std::size_t k = pairs ? 2 * i : i;
-      advances.push_back(k < call.dx.size() ? call.dx[k] * xScale : 0);
+      advances.push_back(k < call.dx.size() ? call.dx[k] * font.xScale : 0);
     }
-  } else if (haveFont) {
-    advances = engine->Advances(request, em, widthScale, call.text, budget_);
+  } else if (font.found) {
+    advances = font.engine->Advances(font.request, font.em, font.widthScale, call.text, budget_);
   } else {
     advances.assign(call.text.size(), 0);
   }
-  double total = 0;
-  std::vector<PointD> offsets;
   for (double a : advances) {
-    offsets.push_back(u * total);
-    total += std::isfinite(a) ? a : 0;
+    l.offsets.push_back(u * l.total);
+    l.total += std::isfinite(a) ? a : 0;
   }
 
+  // The reference point is the current position when the text updates it;
+  // the alignment places the line's left, centre or right and its top,
+  // baseline or bottom there.
+  const raster::FontMetrics& m = font.metrics;
   const bool updateCp = (state_.textAlign & kTaUpdateCp) != 0;
   const PointD reference = updateCp ? state_.current : DeviceExact(call.reference);
   PointD origin = reference;
   const std::uint32_t horizontal = state_.textAlign & kTaCenter, vertical = state_.textAlign & kTaBaseline;
-  if (horizontal == kTaRight) origin = origin - u * total;
-  else if (horizontal == kTaCenter) origin = origin - u * (total / 2);
+  if (horizontal == kTaRight) origin = origin - u * l.total;
+  else if (horizontal == kTaCenter) origin = origin - u * (l.total / 2);
   if (vertical == 0) origin = origin - up * m.ascent;
   else if (vertical == kTaBottom) origin = origin + up * m.descent;
-  if (updateCp) state_.current = origin + u * total;
+  if (updateCp) state_.current = origin + u * l.total;
+  l.origin = origin;
+  return l;
+}
 
+void DeviceContext::FillTextBackground(const TextCall& call, const TextFont& font, const TextLayout& l) {
+  const raster::FontMetrics& m = font.metrics;
+  // The record's rectangle when it asks for an opaque one, else the line's
+  // cell in opaque background mode.
+  Contour box;
   if (call.options & kEtoOpaque && call.rect) {
     const auto& r = *call.rect;
-    Contour c;
-    for (const PointD& p : Corners(r[0], r[1], r[2], r[3])) c.push_back(Device(p));
-    LogBrush bk;
-    bk.colour = state_.bkColour;
-    const raster::Paint paint = PaintFor(bk);
-    raster::FillContours({&c, 1}, FillRule::Alternate, surface_.Width(), surface_.Height(), budget_,
-                         [&](int y, int x0, int x1) { canvas_.FillSpan(y, x0, x1, paint, raster::kRopCopyPen); });
-  } else if (state_.bkMode == kOpaque && total > 0) {
-    const Contour c{origin + up * m.ascent, origin + up * m.ascent + u * total, origin - up * m.descent + u * total,
-                    origin - up * m.descent};
-    LogBrush bk;
-    bk.colour = state_.bkColour;
-    const raster::Paint paint = PaintFor(bk);
-    raster::FillContours({&c, 1}, FillRule::Alternate, surface_.Width(), surface_.Height(), budget_,
-                         [&](int y, int x0, int x1) { canvas_.FillSpan(y, x0, x1, paint, raster::kRopCopyPen); });
+    box = DeviceCorners(r[0], r[1], r[2], r[3]);
+  } else if (state_.bkMode == kOpaque && l.total > 0) {
+    const PointD top = l.origin + l.up * m.ascent, bottom = l.origin - l.up * m.descent;
+    box = {top, top + l.along * l.total, bottom + l.along * l.total, bottom};
+  } else {
+    return;
   }
-  // Glyph indices name glyphs of the font the picture was made with, which
-  // is not the face drawn here: such text is left out.
-  if (!haveFont || (call.options & kEtoGlyphIndex)) return;
+  FillSolid(box, state_.bkColour);
+}
 
+void DeviceContext::DrawGlyphs(const TextCall& call, const TextFont& font, const TextLayout& l) {
   double cl = -1e300, ct = -1e300, cr = 1e300, cb = 1e300;
   if ((call.options & kEtoClipped) && call.rect) {
     const auto& r = *call.rect;
@@ -1022,31 +1108,43 @@ void DeviceContext::TextOut(const TextCall& call) {
     cb = std::max(a.y, b.y);
   }
   raster::TextRun run;
-  run.font = request;
-  run.emPx = em;
-  run.widthScale = widthScale;
-  run.angle = angle;
-  run.origin = origin;
+  run.font = font.request;
+  run.emPx = font.em;
+  run.widthScale = font.widthScale;
+  run.angle = l.angle;
+  run.origin = l.origin;
   run.text = call.text;
-  run.offsets = offsets;
+  run.offsets = l.offsets;
   const Rgb colour = state_.textColour;
-  engine->Draw(run, surface_.Width(), surface_.Height(), budget_, [&](int x, int y, int coverage) {
+  font.engine->Draw(run, surface_.Width(), surface_.Height(), budget_, [&](int x, int y, int coverage) {
     if (x < cl || x >= cr || y < ct || y >= cb) return;
     canvas_.BlendPixel(x, y, colour, coverage);
   });
+}
 
+void DeviceContext::DrawDecorations(const TextFont& font, const TextLayout& l) {
+  const raster::FontMetrics& m = font.metrics;
+  // A band of the font's line thickness, centred below the baseline by
+  // below, along the whole line.
   auto line = [&](double below) {
     const double t = m.lineThickness;
-    const PointD a = origin - up * (below - t / 2), b = origin - up * (below + t / 2);
-    const Contour c{a, a + u * total, b + u * total, b};
-    LogBrush pen;
-    pen.colour = colour;
-    const raster::Paint paint = PaintFor(pen);
-    raster::FillContours({&c, 1}, FillRule::Alternate, surface_.Width(), surface_.Height(), budget_,
-                         [&](int y, int x0, int x1) { canvas_.FillSpan(y, x0, x1, paint, raster::kRopCopyPen); });
+    const PointD a = l.origin - l.up * (below - t / 2), b = l.origin - l.up * (below + t / 2);
+    FillSolid({a, a + l.along * l.total, b + l.along * l.total, b}, state_.textColour);
   };
-  if (lf.underline) line(m.underlinePosition);
-  if (lf.strikeout) line(-m.strikeoutPosition);
+  if (state_.font.underline) line(m.underlinePosition);
+  if (state_.font.strikeout) line(-m.strikeoutPosition);
+}
+
+void DeviceContext::TextOut(const TextCall& call) {
+  TextFont font;
+  if (!RequestFont(font)) return;
+  const TextLayout layout = LayOutText(call, font);
+  FillTextBackground(call, font, layout);
+  // Glyph indices name glyphs of the font the picture was made with, which
+  // is not the face drawn here: such text is left out.
+  if (!font.found || (call.options & kEtoGlyphIndex)) return;
+  DrawGlyphs(call, font, layout);
+  DrawDecorations(font, layout);
 }
 
 // ---------------------------------------------------------------- gradients

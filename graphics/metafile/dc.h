@@ -1,7 +1,8 @@
 // The drawing state and operations a metafile's records call on: mapping
 // from logical units to the surface, pens, brushes and fonts, figures and
-// paths, clipping, images and text, in the manner of the platform's
-// graphics device interface. Both metafile formats play through it.
+// paths, clipping, images and text, in the manner of the Windows graphics
+// device interface the records were written for. Both metafile formats
+// play through it.
 //
 // Coordinates flow logical -> world transform -> window/viewport mapping ->
 // the reference device the metafile was made for -> the destination surface.
@@ -222,6 +223,11 @@ class DeviceContext {
   PointD DeviceExact(PointD logical);
   PointD DeviceVector(PointD logical);
   bool AxisAligned();
+  // The corners of a logical rectangle on whole surface pixels, in the
+  // order left-top, right-top, right-bottom, left-bottom.
+  Contour DeviceCorners(double l, double t, double r, double b);
+  // The same for each rectangle (left, top, right, bottom).
+  std::vector<Contour> DeviceRects(std::span<const std::array<double, 4>> rects);
   // A logical rectangle as a normalised box of whole surface pixels, when
   // the transform keeps rectangles upright.
   bool DeviceBox(double l, double t, double r, double b, double& L, double& T, double& R, double& B);
@@ -232,6 +238,9 @@ class DeviceContext {
   void Emit(std::vector<Figure> figures, bool fill, bool stroke);
   void Fill(std::span<const Contour> contours, const LogBrush& brush, raster::FillRule rule);
   void Stroke(std::span<const Figure> figures);
+  // Fills the contour in one colour, copied over what the surface holds
+  // whatever the raster operation: text backgrounds and decorations.
+  void FillSolid(const Contour& contour, Rgb colour);
   raster::Paint PaintFor(const LogBrush& brush) const;
   bool BrushDraws(const LogBrush& brush) const;
   raster::FillRule Rule() const {
@@ -239,6 +248,17 @@ class DeviceContext {
   }
   void AddToPath(Figure figure, bool join);
   void FlattenPathTo(std::vector<Figure>& figures);
+
+  // The steps of TextOut: request and measure the font, lay the line out
+  // (advances and alignment), fill its background, draw the glyphs, then
+  // underline and strike it out.
+  struct TextFont;
+  struct TextLayout;
+  bool RequestFont(TextFont& font);  // false when the size overflows
+  TextLayout LayOutText(const TextCall& call, const TextFont& font);
+  void FillTextBackground(const TextCall& call, const TextFont& font, const TextLayout& layout);
+  void DrawGlyphs(const TextCall& call, const TextFont& font, const TextLayout& layout);
+  void DrawDecorations(const TextFont& font, const TextLayout& layout);
 
   // Clipping.
   std::shared_ptr<raster::ClipMask> MaskOf(std::span<const Contour> contours, raster::FillRule rule);

@@ -5,15 +5,13 @@
 #include <vector>
 
 #include "graphics/core/checked.h"
-#include "graphics/core/errors.h"
 #include "graphics/metafile/play.h"
+#include "graphics/metafile/player.h"
 #include "graphics/metafile/records.h"
 
 namespace velmora::metafile {
 
 namespace {
-
-[[noreturn]] void NotValid() { throw EInvalidGraphic("Metafile is not valid"); }
 
 constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 constexpr std::size_t kEmfHeaderSize = 88;           // the header record's fixed fields
@@ -36,36 +34,49 @@ enum : std::uint32_t {
   kSmallTextOut = 108, kAlphaBlend = 114, kTransparentBlt = 116, kGradientFill = 118,
 };
 
-Rgb ColourRef(std::uint32_t v) {
-  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16)};
-}
+// Each record starts with its type and its size in bytes, 32 bits each.
+constexpr RecordFormat kEmfRecords{8, kEof, [](const RecordView& head) {
+                                 return RecordFormat::Head{head.U32(0), head.U32(4)};
+                               }};
 
-struct Object {
-  enum class Kind { None, Pen, Brush, Font, Other } kind = Kind::None;
-  LogPen pen;
-  LogBrush brush;
-  LogFont font;
-};
+// Selection records name a stock object by its number with the top bit set.
+constexpr std::uint32_t kStockFlag = 0x80000000u;
+
+// The stock objects: the white, light grey, grey, dark grey, black and
+// hollow brushes (0 .. 5; 18, the device context's own brush, is taken as
+// white), the white, black and hollow pens (6 .. 8; 19, the device
+// context's own pen, is taken as black), and the fonts (10 .. 17 but 15,
+// which is the palette; 10, 11 and 16 are fixed-pitch). Other numbers name
+// nothing.
+GraphicsObject StockObject(std::uint32_t id) {
+  static constexpr std::uint8_t kGreys[] = {255, 192, 128, 64, 0};
+  GraphicsObject o;
+  if (id <= 4 || id == 18) {
+    o.kind = GraphicsObject::Kind::Brush;
+    const std::uint8_t g = id == 18 ? 255 : kGreys[id];
+    o.brush.colour = {g, g, g};
+  } else if (id == 5) {
+    o.kind = GraphicsObject::Kind::Brush;
+    o.brush.style = kBsNull;
+  } else if (id == 6 || id == 7 || id == 8 || id == 19) {
+    o.kind = GraphicsObject::Kind::Pen;
+    o.pen.kind = LogPen::Kind::Cosmetic;
+    o.pen.colour = id == 6 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+    if (id == 8) o.pen.style = kPsNull;
+  } else if (id >= 10 && id <= 17 && id != 15) {
+    o.kind = GraphicsObject::Kind::Font;
+    if (id == 10 || id == 11 || id == 16) o.font.face = "monospace";
+  }
+  return o;
+}
 
 class EmfPlayer {
  public:
-  EmfPlayer(const EmfHeader& header, DeviceContext& dc) : dc_(dc), objects_(std::max<std::size_t>(header.handles, 1)) {}
+  // Index 0 of the object table stands for the metafile itself.
+  EmfPlayer(const EmfHeader& header, DeviceContext& dc) : dc_(dc), objects_(std::max<std::size_t>(header.handles, 1), 1) {}
 
   void Play(std::span<const std::uint8_t> data) {
-    std::size_t offset = 0;
-    while (offset + 8 <= data.size()) {
-      const RecordView head(data.subspan(offset, 8));
-      const std::uint32_t type = head.U32(0), size = head.U32(4);
-      if (size < 8 || size > data.size() - offset) break;
-      if (!dc_.Budget().Spend(1)) break;
-      try {
-        Record(type, RecordView(data.subspan(offset, size)));
-      } catch (const RecordTooShort&) {
-        // A record too short for its fields is left out.
-      }
-      if (type == kEof || dc_.Budget().Exhausted()) break;
-      offset += size;
-    }
+    PlayRecords(data, 0, kEmfRecords, dc_.Budget(), [this](std::uint32_t type, const RecordView& r) { Record(type, r); });
   }
 
  private:
@@ -118,45 +129,21 @@ class EmfPlayer {
     return rects;
   }
 
-  Object* Slot(std::uint32_t index) { return index < objects_.size() && index > 0 ? &objects_[index] : nullptr; }
-
   void Select(std::uint32_t index) {
-    if (index & 0x80000000u) {
-      SelectStock(index & 0x7FFFFFFFu);
-      return;
-    }
-    const Object* o = Slot(index);
-    if (!o) return;
-    switch (o->kind) {
-      case Object::Kind::Pen: dc_.SelectPen(o->pen); break;
-      case Object::Kind::Brush: dc_.SelectBrush(o->brush); break;
-      case Object::Kind::Font: dc_.SelectFont(o->font); break;
-      default: break;
-    }
+    if (index & kStockFlag) SelectInto(StockObject(index & ~kStockFlag), dc_);
+    else objects_.Select(index, dc_);
   }
 
-  void SelectStock(std::uint32_t id) {
-    static constexpr std::uint8_t kGreys[] = {255, 192, 128, 64, 0};
-    if (id <= 4 || id == 18) {
-      LogBrush b;
-      const std::uint8_t g = id == 18 ? 255 : kGreys[id];
-      b.colour = {g, g, g};
-      dc_.SelectBrush(b);
-    } else if (id == 5) {
-      LogBrush b;
-      b.style = kBsNull;
-      dc_.SelectBrush(b);
-    } else if (id == 6 || id == 7 || id == 8 || id == 19) {
-      LogPen p;
-      p.kind = LogPen::Kind::Cosmetic;
-      p.colour = id == 6 ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
-      if (id == 8) p.style = kPsNull;
-      dc_.SelectPen(p);
-    } else if (id >= 10 && id <= 17 && id != 15) {
-      LogFont f;
-      if (id == 10 || id == 11 || id == 16) f.face = "monospace";
-      dc_.SelectFont(f);
+  // The brush a region record names: one of the table or a stock brush. The
+  // white solid brush stands in for an index that names neither.
+  LogBrush RegionBrush(std::uint32_t index, bool stock) {
+    const GraphicsObject* o = objects_.At(index);
+    if (o && o->kind == GraphicsObject::Kind::Brush) return o->brush;
+    if (stock && (index & kStockFlag)) {
+      const GraphicsObject s = StockObject(index & ~kStockFlag);
+      if (s.kind == GraphicsObject::Kind::Brush) return s.brush;
     }
+    return LogBrush{};
   }
 
   std::optional<RgbaImage> Bitmap(const RecordView& r, std::uint64_t usageAt, std::uint64_t infoAt, bool keepAlpha) {
@@ -204,7 +191,7 @@ class EmfPlayer {
       call.sourceAlpha = ((rop >> 24) & 0x01) != 0;
     } else if (type == kTransparentBlt) {
       call.mode = ImageCall::Mode::Transparent;
-      call.transparent = ColourRef(rop);
+      call.transparent = DecodeColourRef(rop);
     } else {
       call.rop = rop;
     }
@@ -238,7 +225,7 @@ class EmfPlayer {
     if (!image) return;
     call.image = &*image;
     call.srcX = xSrc;
-    call.srcY = bottomUp ? image->height - ySrc - cySrc : ySrc;
+    call.srcY = SourceTop(bottomUp, image->height, ySrc, cySrc);
     call.srcWidth = cxSrc;
     call.srcHeight = cySrc;
     dc_.DrawImage(call);
@@ -299,22 +286,84 @@ class EmfPlayer {
     dc_.GradientFill(v, indices, mode);
   }
 
+  // Object creation: each record names the slot of the object it makes, and
+  // one naming no slot makes nothing.
+
+  // CreatePen: an old-style pen.
+  void CreatePen(const RecordView& r) {
+    GraphicsObject* o = objects_.At(r.U32(8));
+    if (!o) return;
+    o->kind = GraphicsObject::Kind::Pen;
+    o->pen = LogPen{};
+    o->pen.style = r.U32(12);
+    o->pen.width = std::abs(static_cast<double>(r.I32(16)));
+    o->pen.colour = DecodeColourRef(r.U32(24));
+  }
+
+  // ExtCreatePen: a cosmetic or geometric pen, with its own dashes when its
+  // style is the user's; a hollow brush makes a hollow pen.
+  void ExtCreatePen(const RecordView& r) {
+    GraphicsObject* o = objects_.At(r.U32(8));
+    if (!o) return;
+    LogPen p;
+    p.style = r.U32(28);
+    p.kind = (p.style & kPsGeometric) ? LogPen::Kind::Geometric : LogPen::Kind::Cosmetic;
+    p.width = r.U32(32);
+    if (r.U32(36) == kBsNull) p.style = (p.style & ~kPsStyleMask) | kPsNull;
+    p.colour = DecodeColourRef(r.U32(40));
+    const std::uint64_t entries = r.U32(48);
+    if ((p.style & kPsStyleMask) == kPsUserStyle && entries <= 16 && r.Has(52, entries * 4))
+      for (std::uint64_t i = 0; i < entries; ++i) p.userStyle.push_back(r.U32(52 + 4 * i));
+    o->kind = GraphicsObject::Kind::Pen;
+    o->pen = p;
+  }
+
+  void CreateBrushIndirect(const RecordView& r) {
+    GraphicsObject* o = objects_.At(r.U32(8));
+    if (!o) return;
+    LogBrush b;
+    b.style = IndirectBrushStyle(r.U32(12));
+    b.colour = DecodeColourRef(r.U32(16));
+    b.hatch = IndirectBrushHatch(r.U32(20));
+    o->kind = GraphicsObject::Kind::Brush;
+    o->brush = b;
+  }
+
+  // CreateMonoBrush and CreateDibPatternBrushPt: a tile of a bitmap given
+  // in colours (a table of palette indices is not drawn).
   void PatternBrush(std::uint32_t type, const RecordView& r) {
-    Object* o = Slot(r.U32(8));
+    GraphicsObject* o = objects_.At(r.U32(8));
     if (!o) return;
     LogBrush b;
     b.style = kBsDibPatternPt;
-    // Patterns are small tiles; a large one (above 256 x 256) is not kept
-    // for the life of the object and the brush paints nothing.
     const std::uint32_t offInfo = r.U32(16), cbInfo = r.U32(20), offBits = r.U32(24), cbBits = r.U32(28);
     if (r.U32(12) == 0 && cbInfo > 0 && r.Has(offInfo, cbInfo) && r.Has(offBits, cbBits)) {
-      raster::WorkBudget small(std::uint64_t{256} * 256);
+      raster::WorkBudget small(kMaxPatternPixels);
       if (auto image = DecodeRecordBitmap(r.Bytes(offInfo, cbInfo), r.Bytes(offBits, cbBits), false, small))
         b.pattern = std::make_shared<const RgbaImage>(std::move(*image));
     }
     b.monochrome = type == kCreateMonoBrush;
-    o->kind = Object::Kind::Brush;
+    o->kind = GraphicsObject::Kind::Brush;
     o->brush = b;
+  }
+
+  // ExtCreateFontIndirectW: the logical font, its face name in UTF-16 of
+  // up to 32 characters. The font made last gives the code page of 8-bit
+  // text.
+  void CreateFont(const RecordView& r) {
+    GraphicsObject* o = objects_.At(r.U32(8));
+    if (!o) return;
+    LogFont f;
+    ReadLogFont(r, 12, 4, f);
+    if (r.Has(40, 0)) f.face = Utf8(DecodeUtf16(r.Bytes(40, std::min<std::uint64_t>(64, r.Size() - 40)), true));
+    font_ = f;
+    o->kind = GraphicsObject::Kind::Font;
+    o->font = f;
+  }
+
+  // Palettes are not used for drawing; they take their slot.
+  void CreatePalette(const RecordView& r) {
+    if (GraphicsObject* o = objects_.At(r.U32(8))) *o = GraphicsObject{GraphicsObject::Kind::Other, {}, {}, {}};
   }
 
   void Record(std::uint32_t type, const RecordView& r) {
@@ -345,15 +394,15 @@ class EmfPlayer {
       case kSetViewportExtEx: dc_.SetViewportExt(r.I32(8), r.I32(12)); break;
       case kSetViewportOrgEx: dc_.SetViewportOrg(r.I32(8), r.I32(12)); break;
       case kSetBrushOrgEx: dc_.SetBrushOrg(r.I32(8), r.I32(12)); break;
-      case kSetPixelV: dc_.SetPixel({1.0 * r.I32(8), 1.0 * r.I32(12)}, ColourRef(r.U32(16))); break;
+      case kSetPixelV: dc_.SetPixel({1.0 * r.I32(8), 1.0 * r.I32(12)}, DecodeColourRef(r.U32(16))); break;
       case kSetMapMode: dc_.SetMapMode(static_cast<int>(r.U32(8))); break;
       case kSetBkMode: dc_.SetBkMode(static_cast<int>(r.U32(8))); break;
       case kSetPolyFillMode: dc_.SetPolyFillMode(static_cast<int>(r.U32(8))); break;
       case kSetRop2: dc_.SetRop2(static_cast<int>(r.U32(8))); break;
       case kSetStretchBltMode: dc_.SetStretchMode(static_cast<int>(r.U32(8))); break;
       case kSetTextAlign: dc_.SetTextAlign(r.U32(8)); break;
-      case kSetTextColor: dc_.SetTextColor(ColourRef(r.U32(8))); break;
-      case kSetBkColor: dc_.SetBkColor(ColourRef(r.U32(8))); break;
+      case kSetTextColor: dc_.SetTextColor(DecodeColourRef(r.U32(8))); break;
+      case kSetBkColor: dc_.SetBkColor(DecodeColourRef(r.U32(8))); break;
       case kOffsetClipRgn: dc_.OffsetClipRgn(r.I32(8), r.I32(12)); break;
       case kMoveToEx: dc_.MoveTo({1.0 * r.I32(8), 1.0 * r.I32(12)}); break;
       case kSetMetaRgn: dc_.SetMetaRgn(); break;
@@ -366,71 +415,14 @@ class EmfPlayer {
       case kSetWorldTransform: dc_.SetWorldTransform(Xform(r, 8)); break;
       case kModifyWorldTransform: dc_.ModifyWorldTransform(Xform(r, 8), static_cast<int>(r.U32(32))); break;
       case kSelectObject: Select(r.U32(8)); break;
-      case kDeleteObject:
-        if (Object* o = Slot(r.U32(8))) *o = Object{};
-        break;
-      case kCreatePen: {
-        Object* o = Slot(r.U32(8));
-        if (!o) break;
-        o->kind = Object::Kind::Pen;
-        o->pen = LogPen{};
-        o->pen.style = r.U32(12);
-        o->pen.width = std::abs(static_cast<double>(r.I32(16)));
-        o->pen.colour = ColourRef(r.U32(24));
-        break;
-      }
-      case kExtCreatePen: {
-        Object* o = Slot(r.U32(8));
-        if (!o) break;
-        LogPen p;
-        p.style = r.U32(28);
-        p.kind = (p.style & kPsGeometric) ? LogPen::Kind::Geometric : LogPen::Kind::Cosmetic;
-        p.width = r.U32(32);
-        if (r.U32(36) == kBsNull) p.style = (p.style & ~kPsStyleMask) | kPsNull;
-        p.colour = ColourRef(r.U32(40));
-        const std::uint64_t entries = r.U32(48);
-        if ((p.style & kPsStyleMask) == kPsUserStyle && entries <= 16 && r.Has(52, entries * 4))
-          for (std::uint64_t i = 0; i < entries; ++i) p.userStyle.push_back(r.U32(52 + 4 * i));
-        o->kind = Object::Kind::Pen;
-        o->pen = p;
-        break;
-      }
-      case kCreateBrushIndirect: {
-        Object* o = Slot(r.U32(8));
-        if (!o) break;
-        LogBrush b;
-        const std::uint32_t style = r.U32(12);
-        b.style = style == kBsNull || style == kBsHatched ? static_cast<int>(style) : kBsSolid;
-        b.colour = ColourRef(r.U32(16));
-        b.hatch = static_cast<int>(std::min<std::uint32_t>(r.U32(20), 5));
-        o->kind = Object::Kind::Brush;
-        o->brush = b;
-        break;
-      }
+      case kDeleteObject: objects_.Free(r.U32(8)); break;
+      case kCreatePen: CreatePen(r); break;
+      case kExtCreatePen: ExtCreatePen(r); break;
+      case kCreateBrushIndirect: CreateBrushIndirect(r); break;
       case kCreateMonoBrush:
       case kCreateDibPatternBrushPt: PatternBrush(type, r); break;
-      case kExtCreateFontIndirectW: {
-        Object* o = Slot(r.U32(8));
-        if (!o) break;
-        LogFont f;
-        f.height = r.I32(12);
-        f.width = r.I32(16);
-        f.escapement = r.I32(20);
-        f.weight = r.I32(28);
-        f.italic = r.U8(32) != 0;
-        f.underline = r.U8(33) != 0;
-        f.strikeout = r.U8(34) != 0;
-        f.charset = r.U8(35);
-        f.quality = r.U8(38);
-        if (r.Has(40, 0)) f.face = Utf8(DecodeUtf16(r.Bytes(40, std::min<std::uint64_t>(64, r.Size() - 40)), true));
-        font_ = f;
-        o->kind = Object::Kind::Font;
-        o->font = f;
-        break;
-      }
-      case kCreatePalette:
-        if (Object* o = Slot(r.U32(8))) *o = Object{Object::Kind::Other, {}, {}, {}};
-        break;
+      case kExtCreateFontIndirectW: CreateFont(r); break;
+      case kCreatePalette: CreatePalette(r); break;
       case kAngleArc:
         dc_.AngleArc({1.0 * r.I32(8), 1.0 * r.I32(12)}, r.U32(16), r.F32(20), r.F32(24));
         break;
@@ -462,17 +454,14 @@ class EmfPlayer {
       case kSelectClipPath: dc_.SelectClipPath(static_cast<int>(r.U32(8))); break;
       case kAbortPath: dc_.AbortPath(); break;
       case kFillRgn: {
-        const Object* o = Slot(r.U32(28));
-        LogBrush brush;
-        if (o && o->kind == Object::Kind::Brush) brush = o->brush;
-        else if (r.U32(28) & 0x80000000u) brush = StockBrush(r.U32(28) & 0x7FFFFFFFu);
+        const LogBrush brush = RegionBrush(r.U32(28), true);
         dc_.FillRects(Region(r, 32, r.U32(24)), brush);
         break;
       }
       case kFrameRgn: {
-        const Object* o = Slot(r.U32(28));
-        LogBrush brush;
-        if (o && o->kind == Object::Kind::Brush) brush = o->brush;
+        // Frames look only in the table: a stock brush's index frames with
+        // the white solid brush.
+        const LogBrush brush = RegionBrush(r.U32(28), false);
         dc_.FrameRects(Region(r, 40, r.U32(24)), brush, r.I32(32), r.I32(36));
         break;
       }
@@ -497,16 +486,8 @@ class EmfPlayer {
     }
   }
 
-  static LogBrush StockBrush(std::uint32_t id) {
-    LogBrush b;
-    static constexpr std::uint8_t kGreys[] = {255, 192, 128, 64, 0};
-    if (id <= 4) b.colour = {kGreys[id], kGreys[id], kGreys[id]};
-    else if (id == 5) b.style = kBsNull;
-    return b;
-  }
-
   DeviceContext& dc_;
-  std::vector<Object> objects_;
+  ObjectTable objects_;
   LogFont font_;  // the last font made, for the code page of 8-bit text
 };
 
@@ -519,14 +500,14 @@ bool LooksLikeEmf(std::span<const std::uint8_t> data) {
 }
 
 EmfHeader ReadEmf(std::span<const std::uint8_t> data) {
-  if (!LooksLikeEmf(data)) NotValid();
+  if (!LooksLikeEmf(data)) ThrowInvalidMetafile();
   const RecordView r(data);
   EmfHeader h;
   const std::uint32_t headerSize = r.U32(4);
   h.bytes = r.U32(48);
   // The header record must hold its fixed fields, and the metafile must be
   // as long as it says: a shorter file was cut off.
-  if (headerSize < kEmfHeaderSize || h.bytes < headerSize || h.bytes > data.size()) NotValid();
+  if (headerSize < kEmfHeaderSize || h.bytes < headerSize || h.bytes > data.size()) ThrowInvalidMetafile();
   for (int i = 0; i < 4; ++i) {
     h.bounds[i] = r.I32(8 + 4 * static_cast<std::uint64_t>(i));
     h.frame[i] = r.I32(24 + 4 * static_cast<std::uint64_t>(i));
@@ -538,14 +519,7 @@ EmfHeader ReadEmf(std::span<const std::uint8_t> data) {
   h.deviceMm[1] = r.I32(84);
   // Every record must have room for its type and size and end within the
   // metafile; the chain stops at the end-of-file record.
-  std::uint64_t offset = 0;
-  while (offset < h.bytes) {
-    if (h.bytes - offset < 8) NotValid();
-    const std::uint32_t type = r.U32(offset), size = r.U32(offset + 4);
-    if (size < 8 || size > h.bytes - offset) NotValid();
-    if (type == kEof) break;
-    offset += size;
-  }
+  CheckRecordChain(data.first(h.bytes), 0, kEmfRecords);
   return h;
 }
 

@@ -4,14 +4,15 @@
 #include <cmath>
 #include <limits>
 
-#include "graphics/core/errors.h"
+#include "graphics/metafile/player.h"
 
 namespace velmora {
 
 namespace {
 
-// a * b / c rounded to nearest, halves away from zero, as the platform's
-// MulDiv does; kept within the range of an int.
+// a * b / c rounded to nearest, halves away from zero, as Windows' MulDiv
+// does, so that sizes come out as they did where the picture was made;
+// kept within the range of an int.
 int MulDiv(std::int64_t a, std::int64_t b, std::int64_t c) {
   const std::int64_t n = a * b;  // |a| < 2^33, |b| <= 2540: no overflow
   const std::int64_t q = (n >= 0 ? n + c / 2 : n - c / 2) / c;
@@ -42,7 +43,7 @@ void TMetafile::LoadFromBytes(std::span<const std::uint8_t> data) {
     data_.assign(data.begin(), data.end());
     return;
   }
-  throw EInvalidGraphic("Metafile is not valid");
+  metafile::ThrowInvalidMetafile();
 }
 
 void TMetafile::StretchDraw(TSurface& surface) const {

@@ -21,8 +21,8 @@ struct EmfHeader {
 
 // True when data starts with an enhanced metafile header record.
 bool LooksLikeEmf(std::span<const std::uint8_t> data);
-// Reads and checks the header and the chain of records. Throws
-// EInvalidGraphic("Metafile is not valid") when the metafile is damaged.
+// Reads and checks the header and the chain of records. Throws the metafile
+// failure (ThrowInvalidMetafile) when the metafile is damaged.
 EmfHeader ReadEmf(std::span<const std::uint8_t> data);
 // Where the frame lands: the setup that maps the reference device into the
 // rectangle (0, 0)-(right, bottom) of the surface. False when the frame is
@@ -44,7 +44,7 @@ bool LooksLikePlaceableWmf(std::span<const std::uint8_t> data);
 // 16-bit words.
 std::uint16_t PlaceableChecksum(std::span<const std::uint8_t> data);
 // Reads and checks the placeable header, the metafile header and the chain
-// of records. Throws EInvalidGraphic("Metafile is not valid").
+// of records. Throws the metafile failure (ThrowInvalidMetafile).
 WmfHeader ReadPlaceableWmf(std::span<const std::uint8_t> data);
 bool WmfSetup(const WmfHeader& header, double right, double bottom, DeviceSetup& setup);
 void PlayWmf(std::span<const std::uint8_t> data, const WmfHeader& header, DeviceContext& dc);

@@ -90,6 +90,19 @@ inline bool StoredBottomUp(std::span<const std::uint8_t> info) {
   return r.U32(0) == 12 || r.I32(8) > 0;
 }
 
+// The top of a source rectangle that a record gives in the bitmap's own
+// rows, as a row of the decoded image (whose rows run top to bottom): the
+// record counts from the lower left corner of a bitmap stored bottom-up.
+inline double SourceTop(bool countedFromBottom, int imageHeight, double ySrc, double srcHeight) {
+  return countedFromBottom ? imageHeight - ySrc - srcHeight : ySrc;
+}
+
+// A colour as records give it: red in the low byte, then green and blue;
+// the high byte (how a palette would pick it) is not used.
+inline Rgb DecodeColourRef(std::uint32_t v) {
+  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16)};
+}
+
 // 8-bit text in the code page of a logical font's character set, as
 // characters.
 std::u32string DecodeAnsiText(std::span<const std::uint8_t> bytes, int charset);

@@ -1,21 +1,18 @@
 // The placeable Windows metafile: header checks and the record player. Its
 // 16-bit records are mapped onto the same drawing operations as the
-// enhanced metafile's, the way the platform converts one into the other.
+// enhanced metafile's, the way Windows converts one into the other.
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
 
-#include "graphics/core/checked.h"
-#include "graphics/core/errors.h"
 #include "graphics/metafile/play.h"
+#include "graphics/metafile/player.h"
 #include "graphics/metafile/records.h"
 
 namespace velmora::metafile {
 
 namespace {
-
-[[noreturn]] void NotValid() { throw EInvalidGraphic("Metafile is not valid"); }
 
 constexpr std::size_t kPlaceableSize = 22;
 constexpr std::size_t kMetaHeaderSize = 18;
@@ -40,52 +37,23 @@ enum : std::uint16_t {
   kStretchBlt = 0x0B23, kDibStretchBlt = 0x0B41, kSetDibToDev = 0x0D33, kStretchDib = 0x0F43,
 };
 
-Rgb ColourRef(std::uint32_t v) {
-  return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16)};
-}
-
-struct Object {
-  enum class Kind { Free, Pen, Brush, Font, Other } kind = Kind::Free;
-  LogPen pen;
-  LogBrush brush;
-  LogFont font;
-};
+// Each record starts with its size in 16-bit words (32 bits) and its
+// function (16 bits).
+constexpr RecordFormat kWmfRecords{6, kEof, [](const RecordView& head) {
+                                     return RecordFormat::Head{head.U16(4), std::uint64_t{head.U32(0)} * 2};
+                                   }};
 
 class WmfPlayer {
  public:
-  WmfPlayer(const WmfHeader& header, DeviceContext& dc) : dc_(dc), objects_(header.objects) {}
+  WmfPlayer(const WmfHeader& header, DeviceContext& dc) : dc_(dc), objects_(header.objects, 0) {}
 
   void Play(std::span<const std::uint8_t> data, std::size_t offset) {
-    while (offset + 6 <= data.size()) {
-      const RecordView head(data.subspan(offset, 6));
-      const std::uint64_t size = std::uint64_t{head.U32(0)} * 2;
-      const std::uint16_t function = head.U16(4);
-      if (size < 6 || size > data.size() - offset) break;
-      if (!dc_.Budget().Spend(1)) break;
-      try {
-        Record(function, RecordView(data.subspan(offset, static_cast<std::size_t>(size))));
-      } catch (const RecordTooShort&) {
-        // A record too short for its parameters is left out.
-      }
-      if (function == kEof || dc_.Budget().Exhausted()) break;
-      offset += static_cast<std::size_t>(size);
-    }
+    PlayRecords(data, offset, kWmfRecords, dc_.Budget(), [this](std::uint32_t function, const RecordView& r) {
+      Record(static_cast<std::uint16_t>(function), r);
+    });
   }
 
  private:
-  // A new object takes the lowest free slot of the table; with none free
-  // it is not made. The search starts at the lowest slot that may be free,
-  // so a long run of records never scans the whole table each time.
-  Object* NewObject() {
-    for (; firstFree_ < objects_.size(); ++firstFree_)
-      if (objects_[firstFree_].kind == Object::Kind::Free) return &objects_[firstFree_];
-    return nullptr;
-  }
-  void Free(std::size_t index) {
-    objects_[index] = Object{};
-    firstFree_ = std::min(firstFree_, index);
-  }
-
   std::vector<PointD> PointArray(const RecordView& r, std::uint64_t at, std::uint64_t count) {
     // The count is checked against the record's bytes before allocating.
     if (!r.Has(at, count * 4)) throw RecordTooShort{};
@@ -164,7 +132,7 @@ class WmfPlayer {
     call.srcX = xSrc;
     // StretchDIB counts source rows from the lower left of a bottom-up
     // bitmap; the blits count them as device rows from the top.
-    call.srcY = function == kStretchDib && bottomUp ? image->height - ySrc - srcHeight : ySrc;
+    call.srcY = SourceTop(function == kStretchDib && bottomUp, image->height, ySrc, srcHeight);
     call.srcWidth = srcWidth;
     call.srcHeight = srcHeight;
     dc_.DrawImage(call);
@@ -185,21 +153,73 @@ class WmfPlayer {
     const bool bottomUp = StoredBottomUp(packed);
     call.image = &*image;
     call.srcX = xSrc;
-    call.srcY = bottomUp ? image->height - ySrc - call.height : ySrc;
+    call.srcY = SourceTop(bottomUp, image->height, ySrc, call.height);
     call.srcWidth = call.width;
     call.srcHeight = call.height;
     dc_.DrawImage(call);
   }
 
+  // Object creation: a new object takes the lowest free slot of the table
+  // and, with none free, is not made. The slot is taken before the record's
+  // fields are read, so a record cut short leaves an object with the
+  // fields read until then.
+  GraphicsObject* NewObject(GraphicsObject::Kind kind) {
+    GraphicsObject* o = objects_.NewSlot();
+    if (o) *o = GraphicsObject{kind, {}, {}, {}};
+    return o;
+  }
+
+  void CreatePen(const RecordView& r) {
+    GraphicsObject* o = NewObject(GraphicsObject::Kind::Pen);
+    if (!o) return;
+    o->pen.style = r.U16(6);
+    o->pen.width = std::abs(r.I16(8));
+    o->pen.colour = DecodeColourRef(r.U32(12));
+  }
+
+  void CreateBrush(const RecordView& r) {
+    GraphicsObject* o = NewObject(GraphicsObject::Kind::Brush);
+    if (!o) return;
+    o->brush.style = IndirectBrushStyle(r.U16(6));
+    o->brush.colour = DecodeColourRef(r.U32(8));
+    o->brush.hatch = IndirectBrushHatch(r.U16(12));
+  }
+
+  // DibCreatePatternBrush: a tile of a packed bitmap given in colours (a
+  // table of palette indices is not drawn).
+  void PatternBrush(const RecordView& r) {
+    GraphicsObject* o = NewObject(GraphicsObject::Kind::Brush);
+    if (!o) return;
+    o->brush.style = kBsDibPatternPt;
+    raster::WorkBudget small(kMaxPatternPixels);
+    if (r.U16(8) == 0 && r.Has(10, 0))
+      if (auto image = DecodePackedBitmap(r.Bytes(10, r.Size() - 10), small))
+        o->brush.pattern = std::make_shared<const RgbaImage>(std::move(*image));
+  }
+
+  // CreateFontIndirect: the logical font, its face name in 8-bit text of
+  // the font's own character set, up to 32 bytes or a NUL.
+  void CreateFont(const RecordView& r) {
+    GraphicsObject* o = NewObject(GraphicsObject::Kind::Font);
+    if (!o) return;
+    LogFont& f = o->font;
+    ReadLogFont(r, 6, 2, f);
+    if (r.Size() > 24) {
+      const auto name = r.Bytes(24, std::min<std::size_t>(32, r.Size() - 24));
+      const auto end = std::find(name.begin(), name.end(), std::uint8_t{0});
+      f.face = Utf8(DecodeAnsiText(name.first(static_cast<std::size_t>(end - name.begin())), f.charset));
+    }
+  }
+
   void Record(std::uint16_t function, const RecordView& r) {
     switch (function) {
-      case kSetBkColor: dc_.SetBkColor(ColourRef(r.U32(6))); break;
+      case kSetBkColor: dc_.SetBkColor(DecodeColourRef(r.U32(6))); break;
       case kSetBkMode: dc_.SetBkMode(r.U16(6)); break;
       case kSetMapMode: dc_.SetMapMode(r.U16(6)); break;
       case kSetRop2: dc_.SetRop2(r.U16(6)); break;
       case kSetPolyFillMode: dc_.SetPolyFillMode(r.U16(6)); break;
       case kSetStretchBltMode: dc_.SetStretchMode(r.U16(6)); break;
-      case kSetTextColor: dc_.SetTextColor(ColourRef(r.U32(6))); break;
+      case kSetTextColor: dc_.SetTextColor(DecodeColourRef(r.U32(6))); break;
       case kSetTextAlign: dc_.SetTextAlign(r.U16(6)); break;
       case kSetWindowOrg: dc_.SetWindowOrg(r.I16(8), r.I16(6)); break;
       case kSetWindowExt: dc_.SetWindowExt(r.I16(8), r.I16(6)); break;
@@ -230,7 +250,7 @@ class WmfPlayer {
       case kPatBlt: dc_.PatBlt(r.I16(16), r.I16(14), r.I16(12), r.I16(10), r.U32(6)); break;
       case kSaveDC: dc_.SaveDC(); break;
       case kRestoreDC: dc_.RestoreDC(r.I16(6)); break;
-      case kSetPixel: dc_.SetPixel({1.0 * r.I16(12), 1.0 * r.I16(10)}, ColourRef(r.U32(6))); break;
+      case kSetPixel: dc_.SetPixel({1.0 * r.I16(12), 1.0 * r.I16(10)}, DecodeColourRef(r.U32(6))); break;
       case kTextOut: Text(r, false); break;
       case kExtTextOut: Text(r, true); break;
       case kPolygon: dc_.Polygon(PointArray(r, 8, r.U16(6))); break;
@@ -248,82 +268,21 @@ class WmfPlayer {
         dc_.PolyPolygon(all);
         break;
       }
-      case kSelectObject: {
-        const std::uint16_t index = r.U16(6);
-        if (index >= objects_.size()) break;
-        const Object& o = objects_[index];
-        if (o.kind == Object::Kind::Pen) dc_.SelectPen(o.pen);
-        else if (o.kind == Object::Kind::Brush) dc_.SelectBrush(o.brush);
-        else if (o.kind == Object::Kind::Font) {
-          dc_.SelectFont(o.font);
-          charset_ = o.font.charset;
-        }
+      case kSelectObject:
+        if (const GraphicsObject* o = objects_.Select(r.U16(6), dc_); o && o->kind == GraphicsObject::Kind::Font)
+          charset_ = o->font.charset;
         break;
-      }
-      case kDeleteObject: {
-        const std::uint16_t index = r.U16(6);
-        if (index < objects_.size()) Free(index);
-        break;
-      }
-      case kCreatePenIndirect: {
-        Object* o = NewObject();
-        if (!o) break;
-        *o = Object{Object::Kind::Pen, {}, {}, {}};
-        o->pen.style = r.U16(6);
-        o->pen.width = std::abs(r.I16(8));
-        o->pen.colour = ColourRef(r.U32(12));
-        break;
-      }
-      case kCreateBrushIndirect: {
-        Object* o = NewObject();
-        if (!o) break;
-        *o = Object{Object::Kind::Brush, {}, {}, {}};
-        const std::uint16_t style = r.U16(6);
-        o->brush.style = style == kBsNull || style == kBsHatched ? static_cast<int>(style) : static_cast<int>(kBsSolid);
-        o->brush.colour = ColourRef(r.U32(8));
-        o->brush.hatch = std::min<int>(r.U16(12), 5);
-        break;
-      }
-      case kDibCreatePatternBrush: {
-        Object* o = NewObject();
-        if (!o) break;
-        *o = Object{Object::Kind::Brush, {}, {}, {}};
-        o->brush.style = kBsDibPatternPt;
-        // Patterns are small tiles; one above 256 x 256 pixels is not kept
-        // and the brush paints nothing.
-        raster::WorkBudget small(std::uint64_t{256} * 256);
-        if (r.U16(8) == 0 && r.Has(10, 0))
-          if (auto image = DecodePackedBitmap(r.Bytes(10, r.Size() - 10), small))
-            o->brush.pattern = std::make_shared<const RgbaImage>(std::move(*image));
-        break;
-      }
-      case kCreateFontIndirect: {
-        Object* o = NewObject();
-        if (!o) break;
-        *o = Object{Object::Kind::Font, {}, {}, {}};
-        LogFont& f = o->font;
-        f.height = r.I16(6);
-        f.width = r.I16(8);
-        f.escapement = r.I16(10);
-        f.weight = r.I16(14);
-        f.italic = r.U8(16) != 0;
-        f.underline = r.U8(17) != 0;
-        f.strikeout = r.U8(18) != 0;
-        f.charset = r.U8(19);
-        f.quality = r.U8(22);
-        if (r.Size() > 24) {
-          const auto name = r.Bytes(24, std::min<std::size_t>(32, r.Size() - 24));
-          const auto end = std::find(name.begin(), name.end(), std::uint8_t{0});
-          f.face = Utf8(DecodeAnsiText(name.first(static_cast<std::size_t>(end - name.begin())), f.charset));
-        }
-        break;
-      }
+      case kDeleteObject: objects_.Free(r.U16(6)); break;
+      case kCreatePenIndirect: CreatePen(r); break;
+      case kCreateBrushIndirect: CreateBrush(r); break;
+      case kDibCreatePatternBrush: PatternBrush(r); break;
+      case kCreateFontIndirect: CreateFont(r); break;
       case kCreatePalette:
       case kCreatePatternBrush:
       case kCreateRegion: {
         // Objects this renderer does not use still take their slot, so that
         // later objects get the numbers the records expect.
-        if (Object* o = NewObject()) *o = Object{Object::Kind::Other, {}, {}, {}};
+        NewObject(GraphicsObject::Kind::Other);
         break;
       }
       case kDibBitBlt:
@@ -335,9 +294,8 @@ class WmfPlayer {
   }
 
   DeviceContext& dc_;
-  std::vector<Object> objects_;
-  std::size_t firstFree_ = 0;
-  int charset_ = 1;
+  ObjectTable objects_;
+  int charset_ = 1;  // of the font selected last, for the code page of 8-bit text
 };
 
 }  // namespace
@@ -354,29 +312,22 @@ std::uint16_t PlaceableChecksum(std::span<const std::uint8_t> data) {
 }
 
 WmfHeader ReadPlaceableWmf(std::span<const std::uint8_t> data) {
-  if (!LooksLikePlaceableWmf(data) || data.size() < kPlaceableSize + kMetaHeaderSize) NotValid();
+  if (!LooksLikePlaceableWmf(data) || data.size() < kPlaceableSize + kMetaHeaderSize) ThrowInvalidMetafile();
   const RecordView r(data);
-  if (PlaceableChecksum(data) != r.U16(20)) NotValid();
+  if (PlaceableChecksum(data) != r.U16(20)) ThrowInvalidMetafile();
   WmfHeader h;
   for (int i = 0; i < 4; ++i) h.box[i] = r.I16(6 + 2 * static_cast<std::uint64_t>(i));
   h.inch = r.U16(14);
   // Without units per inch the picture has no size.
-  if (h.inch == 0) NotValid();
+  if (h.inch == 0) ThrowInvalidMetafile();
   // The metafile header: memory or disk metafile, nine words long.
   const std::uint16_t type = r.U16(kPlaceableSize), headerWords = r.U16(kPlaceableSize + 2);
-  if ((type != 1 && type != 2) || headerWords != 9) NotValid();
+  if ((type != 1 && type != 2) || headerWords != 9) ThrowInvalidMetafile();
   h.objects = r.U16(kPlaceableSize + 10);
   h.records = kPlaceableSize + kMetaHeaderSize;
   // Every record must hold its size and function and end within the file;
   // the chain stops at the end record.
-  std::uint64_t offset = h.records;
-  while (offset < data.size()) {
-    if (data.size() - offset < 6) NotValid();
-    const std::uint64_t size = std::uint64_t{r.U32(offset)} * 2;
-    if (size < 6 || size > data.size() - offset) NotValid();
-    if (r.U16(offset + 4) == kEof) break;
-    offset += size;
-  }
+  CheckRecordChain(data, h.records, kWmfRecords);
   return h;
 }
 

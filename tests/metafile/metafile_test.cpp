@@ -609,6 +609,33 @@ TEST(MetafileText, DrawsWithinItsBoxAndClipRectangle) {
   EXPECT_GT(Count(opaque, [](Rgb c) { return c == kGreen; }), 100);
 }
 
+// A character the requested face lacks is drawn from the face that
+// fontconfig prefers for that request: a serif and a fixed-pitch family
+// may be given different faces for the same character, whichever of them
+// asked first.
+TEST(MetafileText, FallbackFaceFollowsTheRequestedFamily) {
+  raster::FontEngine* engine = raster::FontEngine::Get();
+  if (!engine) GTEST_SKIP() << "no font engine";
+  const std::u32string omega = U"\u0460";  // absent from the DejaVu serif and fixed-pitch faces
+  raster::FontRequest serif, mono;
+  serif.family = "DejaVu Serif";
+  mono.family = "DejaVu Sans Mono";
+  auto advance = [&](raster::FontRequest font, int weight) {
+    font.weight = weight;
+    raster::WorkBudget budget(8 * raster::FontEngine::kFaceSearchCost);
+    return engine->Advances(font, 100, 1, omega, budget).at(0);
+  };
+  // The engine keeps what it found for the life of the process. Weights
+  // 400 and 401 choose the same faces but are separate requests, so both
+  // orders are tried: the serif family first, then the fixed-pitch one
+  // first.
+  const double serifFirst = advance(serif, 400), monoSecond = advance(mono, 400);
+  const double monoFirst = advance(mono, 401), serifSecond = advance(serif, 401);
+  if (serifFirst == monoFirst) GTEST_SKIP() << "the fonts installed give both families the same face for U+0460";
+  EXPECT_EQ(serifSecond, serifFirst);
+  EXPECT_EQ(monoSecond, monoFirst);
+}
+
 // ------------------------------------------------------------------ hostile input
 
 // Records with counts, sizes and values meant to crash, hang or exhaust

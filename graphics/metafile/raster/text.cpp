@@ -75,7 +75,8 @@ class FreeTypeEngine final : public FontEngine {
     double ascent = face->ascender, descent = -face->descender, average = 0;
     double strikeout = upem * 0.25;
     if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2))) {
-      // The cell the platform measures fonts by.
+      // The cell Windows measures fonts by, so that a logical font's cell
+      // height gives the em size it gave where the picture was made.
       if (os2->usWinAscent + os2->usWinDescent > 0) {
         ascent = os2->usWinAscent;
         descent = os2->usWinDescent;
@@ -241,10 +242,14 @@ class FreeTypeEngine final : public FontEngine {
     return face;
   }
 
-  // The primary face, or another one that has the character.
+  // The primary face, or another one that has the character. fontconfig
+  // chooses that face for the whole request (family, weight, slant and
+  // language) plus the character: a serif and a fixed-pitch family that
+  // both lack a character may be given different faces for it, so the
+  // choice is kept under all of these, never under the character alone.
   Face* FaceFor(const FontRequest& font, Face* primary, char32_t ch, WorkBudget& budget) {
     if (FT_Get_Char_Index(primary->face, ch) != 0) return primary;
-    const auto key = std::make_pair(ch, std::clamp(font.weight, 0, 1000) * 2 + (font.italic ? 1 : 0));
+    const FallbackKey key{font.family, font.weight, font.italic, font.charset, ch};
     if (auto it = fallback_.find(key); it != fallback_.end()) return it->second ? it->second : primary;
     if (!budget.Spend(kFaceSearchCost)) return primary;
     Face* face = nullptr;
@@ -268,7 +273,8 @@ class FreeTypeEngine final : public FontEngine {
   FcConfig* config_ = nullptr;
   std::map<std::tuple<std::string, int, bool, bool>, std::unique_ptr<Face>> faces_;
   std::vector<std::pair<FontRequest, Face*>> resolved_;
-  std::map<std::pair<char32_t, int>, Face*> fallback_;
+  using FallbackKey = std::tuple<std::string, int, bool, int, char32_t>;  // family, weight, italic, charset
+  std::map<FallbackKey, Face*> fallback_;
 };
 
 }  // namespace
