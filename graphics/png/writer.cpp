@@ -5,6 +5,8 @@
 #include <new>
 
 #include "graphics/core/errors.h"
+#include "graphics/png/chunks.h"
+#include "graphics/png/filters.h"
 #include "platform/file_io.h"
 
 namespace velmora {
@@ -14,32 +16,14 @@ namespace {
 // Filtered rows handed to zlib per call: large enough that the calls cost
 // nothing, small enough to stay in the first-level cache beside zlib's window.
 constexpr std::size_t kRowBatchBytes = 32 * 1024;
-constexpr std::size_t kChunkOverhead = 12;  // length, type and CRC of a chunk
-constexpr std::size_t kHeadBytes = 8 + kChunkOverhead + 13;  // signature and IHDR
 
-std::uint8_t* PutBe32(std::uint8_t* out, std::uint32_t v) {
-  out[0] = static_cast<std::uint8_t>(v >> 24);
-  out[1] = static_cast<std::uint8_t>(v >> 16);
-  out[2] = static_cast<std::uint8_t>(v >> 8);
-  out[3] = static_cast<std::uint8_t>(v);
-  return out + 4;
-}
-
-// Completes the chunk whose data (length bytes) already sits at at + 8:
-// length, type and the CRC over type and data. Returns the end of the chunk.
-std::uint8_t* CloseChunk(std::uint8_t* at, const char* type, std::size_t length) {
-  PutBe32(at, static_cast<std::uint32_t>(length));
-  std::memcpy(at + 4, type, 4);
-  const auto crc = crc32(crc32(0L, Z_NULL, 0), at + 4, static_cast<uInt>(length + 4));
-  return PutBe32(at + 8 + length, static_cast<std::uint32_t>(crc));
-}
+using png::CloseChunk;
+using png::kChunkOverhead;
 
 // Row y of the surface as the filter byte 1 (Sub) and the filtered samples.
 void SubFilterRow(const std::uint8_t* in, std::size_t stride, std::uint8_t* out) {
-  *out++ = 1;
-  const std::size_t head = std::min<std::size_t>(stride, 3);
-  for (std::size_t i = 0; i < head; ++i) out[i] = in[i];
-  for (std::size_t i = 3; i < stride; ++i) out[i] = static_cast<std::uint8_t>(in[i] - in[i - 3]);
+  *out++ = png::kFilterSub;
+  png::FilterRow(png::kFilterSub, in, nullptr, stride, png::Step<3>{}, out);
 }
 
 }  // namespace
@@ -64,7 +48,7 @@ std::span<const std::uint8_t> PngEncoder::Encode(const TSurface& surface, const 
   const std::size_t raw = rowLength * height;
   const std::size_t bound = deflateBound(&zs_, static_cast<uLong>(raw));
   const std::size_t chunks = std::max<std::size_t>(1, (bound + kMaxIdatBytes - 1) / kMaxIdatBytes);
-  const std::size_t capacity = kHeadBytes + chunks * (kMaxIdatBytes + kChunkOverhead) + kChunkOverhead;
+  const std::size_t capacity = png::kHeadBytes + chunks * (kMaxIdatBytes + kChunkOverhead) + kChunkOverhead;
   try {
     if (file_.size() < capacity) {
       file_ = LargeBuffer();  // the old buffer goes before the new one comes
@@ -77,15 +61,7 @@ std::span<const std::uint8_t> PngEncoder::Encode(const TSurface& surface, const 
   }
 
   std::uint8_t* const file = file_.data();
-  static constexpr std::uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-  std::memcpy(file, kSignature, 8);
-  std::uint8_t* ihdr = file + 8 + 8;
-  PutBe32(ihdr, static_cast<std::uint32_t>(surface.Width()));
-  PutBe32(ihdr + 4, static_cast<std::uint32_t>(surface.Height()));
-  ihdr[8] = 8;  // bit depth
-  ihdr[9] = 2;  // true colour
-  ihdr[10] = ihdr[11] = ihdr[12] = 0;  // compression, filter and interlace methods
-  std::uint8_t* chunk = CloseChunk(file + 8, "IHDR", 13);
+  std::uint8_t* chunk = png::PutHead(file, surface.Width(), surface.Height(), 2);  // true colour
 
   // The stream goes straight into the data of one IDAT chunk after another;
   // each chunk is closed when full.

@@ -4,76 +4,32 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 #include "graphics/core/checked.h"
 #include "graphics/core/errors.h"
+#include "graphics/png/chunks.h"
+#include "graphics/png/filters.h"
 #include "graphics/png/writer.h"
 
 namespace velmora {
 
 namespace {
 
-void PutBe32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 24));
-  out.push_back(static_cast<std::uint8_t>(v >> 16));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
-
-void PutChunk(std::vector<std::uint8_t>& out, const char* type, const std::uint8_t* data, std::size_t length) {
-  PutBe32(out, static_cast<std::uint32_t>(length));
-  const std::size_t typeAt = out.size();
-  out.insert(out.end(), type, type + 4);
-  if (length > 0) out.insert(out.end(), data, data + length);
-  const uLong crc = crc32(crc32(0L, Z_NULL, 0), out.data() + typeAt, static_cast<uInt>(length + 4));
-  PutBe32(out, static_cast<std::uint32_t>(crc));
-}
-
-std::uint8_t Paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
-  if (pb <= pc) return static_cast<std::uint8_t>(b);
-  return static_cast<std::uint8_t>(c);
-}
-
-// One row filtered with type t (0 None, 1 Sub, 2 Up, 3 Average, 4 Paeth);
-// prior is the unfiltered row above, all zero for the first row.
-void FilterRow(int t, const std::uint8_t* row, const std::uint8_t* prior, std::size_t length, std::uint8_t* out) {
-  constexpr std::size_t bpp = 4;
-  for (std::size_t i = 0; i < length; ++i) {
-    const int a = i >= bpp ? row[i - bpp] : 0;
-    const int b = prior[i];
-    const int c = i >= bpp ? prior[i - bpp] : 0;
-    int predicted = 0;
-    switch (t) {
-      case 1: predicted = a; break;
-      case 2: predicted = b; break;
-      case 3: predicted = (a + b) / 2; break;
-      case 4: predicted = Paeth(a, b, c); break;
-      default: break;
-    }
-    out[i] = static_cast<std::uint8_t>(row[i] - predicted);
-  }
-}
-
 std::vector<std::uint8_t> FilteredRows(const RgbaImage& image) {
   const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(image.height) * (stride + 1));
-  std::vector<std::uint8_t> zero(stride, 0);
-  std::array<std::vector<std::uint8_t>, 5> trial;
+  std::array<std::vector<std::uint8_t>, png::kFilterTypes> trial;
   for (auto& t : trial) t.resize(stride);
   std::uint8_t* out = rows.data();
   for (int y = 0; y < image.height; ++y) {
     const std::uint8_t* row = image.Pixel(0, y);
-    const std::uint8_t* prior = y > 0 ? image.Pixel(0, y - 1) : zero.data();
+    const std::uint8_t* prior = y > 0 ? image.Pixel(0, y - 1) : nullptr;
     int best = 0;
     std::uint64_t bestCost = UINT64_MAX;
-    for (int t = 0; t < 5; ++t) {
-      FilterRow(t, row, prior, stride, trial[static_cast<std::size_t>(t)].data());
+    for (int t = 0; t < png::kFilterTypes; ++t) {
+      png::FilterRow(t, row, prior, stride, png::Step<4>{}, trial[static_cast<std::size_t>(t)].data());
       std::uint64_t cost = 0;
       for (std::uint8_t v : trial[static_cast<std::size_t>(t)]) cost += v < 128 ? v : 256 - v;
       if (cost < bestCost) bestCost = cost, best = t;
@@ -110,16 +66,13 @@ std::vector<std::uint8_t> EncodePngWithAlpha(const RgbaImage& image) {
   const auto raw = CheckedMul(static_cast<std::uint64_t>(image.width) * 4 + 1, static_cast<std::uint64_t>(image.height));
   if (!raw || *raw > UINT32_MAX) throw EOutOfResources();
   const std::vector<std::uint8_t> stream = Deflate(FilteredRows(image));
-  std::vector<std::uint8_t> file = {137, 80, 78, 71, 13, 10, 26, 10};
-  file.reserve(stream.size() + 64 + 12 * (stream.size() / kMaxIdatBytes + 1));
-  std::vector<std::uint8_t> ihdr;
-  PutBe32(ihdr, static_cast<std::uint32_t>(image.width));
-  PutBe32(ihdr, static_cast<std::uint32_t>(image.height));
-  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, true colour with alpha, no interlacing
-  PutChunk(file, "IHDR", ihdr.data(), ihdr.size());
+  std::vector<std::uint8_t> file;
+  file.reserve(png::kHeadBytes + stream.size() + png::kChunkOverhead * (stream.size() / kMaxIdatBytes + 2));
+  file.resize(png::kHeadBytes);
+  png::PutHead(file.data(), image.width, image.height, 6);  // true colour with alpha
   for (std::size_t at = 0; at < stream.size(); at += kMaxIdatBytes)
-    PutChunk(file, "IDAT", stream.data() + at, std::min(kMaxIdatBytes, stream.size() - at));
-  PutChunk(file, "IEND", nullptr, 0);
+    png::AppendChunk(file, "IDAT", std::span(stream).subspan(at, std::min(kMaxIdatBytes, stream.size() - at)));
+  png::AppendChunk(file, "IEND", {});
   return file;
 }
 
