@@ -13,7 +13,8 @@
 // order than a row-by-row reading would (a damaged row filter before a zlib
 // fault further on), so when it meets any fault the file is read again by the
 // row-by-row engine, whose first fault is the one reported. Both engines use
-// zlib, so a picture that loads has the same pixels either way.
+// zlib and the row filters of filters.h, so a picture that loads has the same
+// pixels either way.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -408,8 +409,8 @@ void PngDecoder::StartImageData() {
   const bool depthOk = (ct == 0 || ct == 3) ? (depth == 1 || depth == 2 || depth == 4 || depth == 8 ||
                                                (depth == 16 && ct == 0))
                                             : (depth == 8 || depth == 16);
-  // Colour type 3 takes 16 in the failure table's list, but a 16-bit index
-  // cannot address a palette of at most 256 entries: it is refused the same way.
+  // Palette pictures stop at 8 bits: a 16-bit index cannot address a palette
+  // of at most 256 entries, so it is refused like any other invalid depth.
   if (!depthOk) throw EPNGInvalidBitDepth();
   if (ct == 3 && (!havePalette_ || img_.palette_.empty())) throw EPNGInvalidPalette();
 
