@@ -159,7 +159,8 @@ void TIcon::LoadFromBytes(std::span<const std::uint8_t> data) {
     }
 
     std::vector<std::uint8_t> invert;
-    RgbaImage image = StartsWithPngSignature(chosen->data) ? DecodePngEntry(chosen->data) : DecodeBitmapEntry(chosen->data, invert);
+    RgbaImage image =
+        StartsWithPngSignature(chosen->data) ? DecodePngEntry(chosen->data) : DecodeBitmapEntry(chosen->data, invert);
     image_ = std::move(image);
     invert_ = std::move(invert);
   } catch (const EPictureTooLarge&) {
