@@ -18,6 +18,12 @@ std::string SystemErrorText(int error);
 // current folder, "." and ".." are resolved lexically (links are not followed).
 std::string FullPath(std::string_view name);
 
+// Reads from fd into buffer until at least `least` bytes (at most
+// buffer.size()) have come or the file ends, retrying reads that a signal
+// interrupted. got is the number of bytes read, also on failure. Returns 0,
+// or the error code of the read that failed.
+int ReadAtLeast(int fd, std::span<std::uint8_t> buffer, std::size_t least, std::size_t& got);
+
 // Reads a whole regular file for loading. Returns 0, or the error code:
 // EISDIR for a folder, EFBIG when the file is larger than maxBytes, ENODEV
 // for anything that is not a regular file (a pipe or a device would block or

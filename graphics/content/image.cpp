@@ -78,22 +78,11 @@ void ReadEmbedded(Load load) {
 RgbaImage FromPng(Bytes data) {
   TPngImage png;
   ReadEmbedded([&] { png.LoadFromBytes(data); });
-  RgbaImage image = RgbaImage::Allocate(png.Width(), png.Height());
   // Grey and true colour with a tRNS colour: that colour is transparent (a
   // tRNS value the bit depth cannot hold hides nothing). Palette pictures
   // take each entry's tRNS value, the rest their alpha (255 where the
   // picture has none).
-  const bool keyed =
-      png.TransparencyMode() == TPngImage::Transparency::KeyColour && png.ColorType() != 3 && png.KeyValid();
-  for (int y = 0; y < png.Height(); ++y) {
-    for (int x = 0; x < png.Width(); ++x) {
-      const Rgb c = png.Colour(x, y);
-      std::uint8_t* out = image.Pixel(x, y);
-      out[0] = c.r, out[1] = c.g, out[2] = c.b;
-      out[3] = keyed ? (c == png.KeyColour() ? 0 : 255) : png.Alpha(x, y);
-    }
-  }
-  return image;
+  return png.Pixels(TPngImage::KeyRule::MatchValid);
 }
 
 // Whether a bitmap's header gives its pixels an alpha channel: 16 or 32 bits

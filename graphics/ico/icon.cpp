@@ -9,6 +9,7 @@
 #include "graphics/bmp/dib.h"
 #include "graphics/core/errors.h"
 #include "graphics/png/image.h"
+#include "graphics/png/signature.h"
 
 namespace velmora {
 
@@ -23,13 +24,7 @@ constexpr std::size_t kEntrySize = 16;
 // the standard large icon.
 constexpr int kWantedSize = 32;
 
-constexpr std::uint8_t kPngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-
 [[noreturn]] void Invalid() { throw EInvalidGraphic("Icon image is not valid"); }
-
-bool IsPng(std::span<const std::uint8_t> entry) {
-  return entry.size() >= sizeof kPngSignature && std::equal(std::begin(kPngSignature), std::end(kPngSignature), entry.begin());
-}
 
 // What the choice of entry looks at, read from the entry's own header (the
 // directory's size and depth fields are often wrong or zero).
@@ -41,7 +36,7 @@ struct Candidate {
 
 Candidate Inspect(std::span<const std::uint8_t> entry) {
   Candidate c{entry};
-  if (IsPng(entry)) {
+  if (StartsWithPngSignature(entry)) {
     // Signature, then the IHDR chunk: length, type, width, height, depth,
     // colour type.
     if (entry.size() < 8 + 8 + 10) Invalid();
@@ -83,25 +78,10 @@ bool Better(const Candidate& a, const Candidate& b) {
 RgbaImage DecodePngEntry(std::span<const std::uint8_t> entry) {
   TPngImage png;
   png.LoadFromBytes(entry);
-  RgbaImage image = RgbaImage::Allocate(png.Width(), png.Height());
-  const TPngImage::Transparency mode = png.TransparencyMode();
   // Palette pictures take each entry's tRNS value and pictures with an alpha
   // channel their alpha; grey and true-colour pictures with a tRNS colour
-  // are transparent exactly where they have that colour.
-  const bool perPixel = png.ColorType() == 3 || mode == TPngImage::Transparency::Alpha;
-  const bool keyed = !perPixel && mode == TPngImage::Transparency::KeyColour;
-  const Rgb key = png.KeyColour();
-  for (int y = 0; y < image.height; ++y) {
-    for (int x = 0; x < image.width; ++x) {
-      const Rgb c = png.Colour(x, y);
-      std::uint8_t* out = image.Pixel(x, y);
-      out[0] = c.r;
-      out[1] = c.g;
-      out[2] = c.b;
-      out[3] = perPixel ? png.Alpha(x, y) : keyed && c == key ? 0 : 255;
-    }
-  }
-  return image;
+  // are transparent exactly where they have that colour as held.
+  return png.Pixels(TPngImage::KeyRule::MatchHeld);
 }
 
 // A packed bitmap entry: header, colour table, colour image of half the
@@ -179,7 +159,8 @@ void TIcon::LoadFromBytes(std::span<const std::uint8_t> data) {
     }
 
     std::vector<std::uint8_t> invert;
-    RgbaImage image = IsPng(chosen->data) ? DecodePngEntry(chosen->data) : DecodeBitmapEntry(chosen->data, invert);
+    RgbaImage image =
+        StartsWithPngSignature(chosen->data) ? DecodePngEntry(chosen->data) : DecodeBitmapEntry(chosen->data, invert);
     image_ = std::move(image);
     invert_ = std::move(invert);
   } catch (const EPictureTooLarge&) {

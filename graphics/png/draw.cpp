@@ -21,26 +21,6 @@ TPngImage::Transparency TPngImage::TransparencyMode() const {
   }
 }
 
-Rgb TPngImage::Colour(int x, int y) const {
-  const std::uint8_t* p = At(x, y);
-  switch (colorType_) {
-    case 0:
-    case 4: return {p[0], p[0], p[0]};
-    case 3: return palette_[p[0]];
-    default: return {p[0], p[1], p[2]};
-  }
-}
-
-std::uint8_t TPngImage::Alpha(int x, int y) const {
-  const std::uint8_t* p = At(x, y);
-  switch (colorType_) {
-    case 4: return p[1];
-    case 6: return p[3];
-    case 3: return paletteAlpha_[p[0]];
-    default: return 255;
-  }
-}
-
 std::uint8_t TPngImage::Index(int x, int y) const { return *At(x, y); }
 
 namespace {
@@ -90,25 +70,17 @@ void TPngImage::StretchDraw(TSurface& surface) const {
   const Rgb* palette = palette_.data();
   const std::uint8_t* paletteAlpha = paletteAlpha_.data();
   const auto put = [](std::uint8_t* out, Rgb c) { out[0] = c.r, out[1] = c.g, out[2] = c.b; };
-  const auto held = [this, palette](const std::uint8_t* p) -> Rgb {
-    switch (colorType_) {
-      case 0:
-      case 4: return {p[0], p[0], p[0]};
-      case 3: return palette[p[0]];
-      default: return {p[0], p[1], p[2]};
-    }
-  };
 
   if (mode == Transparency::Opaque) {
     if (colorType_ == 2 || colorType_ == 6) {
       DrawRows(surface, rows, offsets, *this, rowOf,
                [](const std::uint8_t* p, std::uint8_t* out) { out[0] = p[0], out[1] = p[1], out[2] = p[2]; });
     } else {
-      DrawRows(surface, rows, offsets, *this, rowOf, [&](const std::uint8_t* p, std::uint8_t* out) { put(out, held(p)); });
+      DrawRows(surface, rows, offsets, *this, rowOf, [&](const std::uint8_t* p, std::uint8_t* out) { put(out, HeldColour(p)); });
     }
   } else if (mode == Transparency::KeyColour) {
     DrawRows(surface, rows, offsets, *this, rowOf, [&](const std::uint8_t* p, std::uint8_t* out) {
-      const Rgb c = held(p);
+      const Rgb c = HeldColour(p);
       if (!(keyed && c == key)) put(out, c);
     });
   } else if (colorType_ == 6) {

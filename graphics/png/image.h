@@ -14,6 +14,7 @@
 
 #include "graphics/core/graphic.h"
 #include "graphics/core/large_buffer.h"
+#include "graphics/core/rgba_image.h"
 
 namespace velmora {
 
@@ -33,10 +34,10 @@ class TPngImage : public TGraphic {
   Transparency TransparencyMode() const;
 
   // Held colour of pixel (x, y) (palette colour for type 3).
-  Rgb Colour(int x, int y) const;
+  Rgb Colour(int x, int y) const { return HeldColour(At(x, y)); }
   // Held alpha of pixel (x, y): the alpha sample for types 4 and 6, the
   // palette entry's tRNS value for type 3 (255 beyond the chunk), else 255.
-  std::uint8_t Alpha(int x, int y) const;
+  std::uint8_t Alpha(int x, int y) const { return HeldAlpha(At(x, y)); }
   // Palette index of pixel (x, y); type 3 only.
   std::uint8_t Index(int x, int y) const;
 
@@ -46,6 +47,28 @@ class TPngImage : public TGraphic {
   // Whether the key is a colour the picture can hold: a tRNS value beyond
   // the bit depth hides no pixel.
   bool KeyValid() const { return keyValid_; }
+
+  // Which pixels of a grey or true-colour picture with a tRNS colour (the
+  // key) Pixels() makes transparent. The held colours are compared, so a
+  // 16-bit key hides every pixel that shares its high bytes.
+  enum class KeyRule {
+    // Wherever the held colour equals the held key, even when the key is a
+    // value the bit depth cannot hold; the colour is kept (icon entries).
+    MatchHeld,
+    // Only where the held colour equals a key the picture can hold, as the
+    // picture draws itself; the colour is kept (pictures read as content).
+    MatchValid,
+    // As MatchValid, but a hidden pixel keeps nothing of its colour: it is
+    // transparent black, what the picture drawn over black and over white
+    // shows (pixels for icon packages).
+    AsDrawn,
+  };
+
+  // The picture as RGBA pixels. Colours are as held; alpha is the pixel's
+  // own (Alpha()), except for the key of a grey or true-colour picture, which
+  // follows the rule. Palette pictures always take each entry's tRNS value,
+  // even where the window draws them with a key colour.
+  RgbaImage Pixels(KeyRule rule) const;
 
   // The gamma table for a gAMA value g (identity for g = 0).
   static std::array<std::uint8_t, 256> MakeGammaTable(std::uint32_t g);
@@ -61,6 +84,23 @@ class TPngImage : public TGraphic {
   }
   const std::uint8_t* HeldRow(int y) const {
     return pixels_.data() + static_cast<std::size_t>(y) * stride_ + rowOffset_;
+  }
+  // The held colour and alpha of the pixel whose held samples start at p.
+  Rgb HeldColour(const std::uint8_t* p) const {
+    switch (colorType_) {
+      case 0:
+      case 4: return {p[0], p[0], p[0]};
+      case 3: return palette_[p[0]];
+      default: return {p[0], p[1], p[2]};
+    }
+  }
+  std::uint8_t HeldAlpha(const std::uint8_t* p) const {
+    switch (colorType_) {
+      case 4: return p[1];
+      case 6: return p[3];
+      case 3: return paletteAlpha_[p[0]];
+      default: return 255;
+    }
   }
 
   int width_ = 0;

@@ -13,13 +13,12 @@
 // order than a row-by-row reading would (a damaged row filter before a zlib
 // fault further on), so when it meets any fault the file is read again by the
 // row-by-row engine, whose first fault is the one reported. Both engines use
-// zlib, so a picture that loads has the same pixels either way.
+// zlib and the row filters of filters.h, so a picture that loads has the same
+// pixels either way.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
-
-#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -30,21 +29,19 @@
 #include <new>
 #include <thread>
 
+#include "graphics/core/byte_order.h"
 #include "graphics/core/checked.h"
 #include "graphics/core/errors.h"
-#include "graphics/png/file.h"
-#include "graphics/png/image.h"
 #include "graphics/core/picture_threads.h"
+#include "graphics/png/file.h"
+#include "graphics/png/filters.h"
+#include "graphics/png/image.h"
+#include "graphics/png/signature.h"
+#include "platform/file_io.h"
 
 namespace velmora {
 
 namespace {
-
-constexpr std::uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-
-std::uint32_t ReadBe32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
 
 constexpr std::uint32_t ChunkType(const char (&name)[5]) {
   return (std::uint32_t(std::uint8_t(name[0])) << 24) | (std::uint32_t(std::uint8_t(name[1])) << 16) |
@@ -73,65 +70,27 @@ constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 
 
 int PassLength(int full, int start, int step) { return full > start ? (full - start + step - 1) / step : 0; }
 
-std::uint8_t Paeth(int a, int b, int c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a);
-  const int pb = std::abs(p - b);
-  const int pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
-  if (pb <= pc) return static_cast<std::uint8_t>(b);
-  return static_cast<std::uint8_t>(c);
-}
-
 // Reverses the row filter of one row of n bytes in place; up is the row
 // above as stored before any held-form conversion, null for the first row.
-// B is the filter step, the bytes of one pixel.
-template <int B>
+// B is the filter step, the bytes of one complete pixel.
+template <std::size_t B>
 void UnfilterRow(int type, std::uint8_t* row, const std::uint8_t* up, std::size_t n) {
-  switch (type) {
-    case 0: break;
-    case 1:
-      for (std::size_t i = B; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - B]);
-      break;
-    case 2:
-      if (up == nullptr) break;
-      for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + up[i]);
-      break;
-    case 3:
-      if (up == nullptr) {
-        for (std::size_t i = B; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (row[i - B] >> 1));
-        break;
-      }
-      for (std::size_t i = 0; i < B && i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (up[i] >> 1));
-      for (std::size_t i = B; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + ((row[i - B] + up[i]) >> 1));
-      break;
-    case 4:
-      if (up == nullptr) {  // Paeth against a zero row predicts the left byte
-        for (std::size_t i = B; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - B]);
-        break;
-      }
-      for (std::size_t i = 0; i < B && i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + up[i]);
-      for (std::size_t i = B; i < n; ++i) {
-        const int a = row[i - B], b = up[i], c = up[i - B];
-        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-        const int p = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-        row[i] = static_cast<std::uint8_t>(row[i] + p);
-      }
-      break;
-    default:
-      // Filter types above 4 belong to no known compression scheme.
-      throw EPNGUnknownCompression();
-  }
+  // Filter types above 4 belong to no known compression scheme.
+  if (!png::UnfilterRow(type, row, up, n, png::Step<B>{})) throw EPNGUnknownCompression();
 }
 
 using UnfilterFn = void (*)(int, std::uint8_t*, const std::uint8_t*, std::size_t);
 
+// The unfiltering for a filter step: 1 to 4 bytes for 8-bit samples, 2, 4, 6
+// or 8 for 16-bit ones (1 also for samples of fewer bits).
 UnfilterFn UnfilterFor(int bytesPerPixel) {
   switch (bytesPerPixel) {
     case 1: return UnfilterRow<1>;
     case 2: return UnfilterRow<2>;
     case 3: return UnfilterRow<3>;
-    default: return UnfilterRow<4>;
+    case 4: return UnfilterRow<4>;
+    case 6: return UnfilterRow<6>;
+    default: return UnfilterRow<8>;
   }
 }
 
@@ -182,11 +141,12 @@ class FileSource : public PngSource {
       have_ = 0;
     }
     start_ = pos;
-    while (have_ < length) {
-      const ssize_t got = ::read(fd_, window_.data() + have_, window_.size() - have_);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) throw NotStreamable();
-      have_ += static_cast<std::size_t>(got);
+    if (have_ < length) {
+      std::size_t got = 0;
+      const int error =
+          platform::ReadAtLeast(fd_, std::span(window_).subspan(have_), length - have_, got);
+      have_ += got;
+      if (error != 0 || have_ < length) throw NotStreamable();
     }
     return window_.data();
   }
@@ -256,7 +216,7 @@ class PngDecoder {
   bool zlibReady_ = false;
   z_stream zs_{};
   int bitsPerPixel_ = 0;
-  int filterStep_ = 0;  // bytes per complete pixel, at least 1
+  UnfilterFn unfilter_ = nullptr;  // for the filter step of the picture's pixels
   int pass_ = 0;        // 0 for a plain picture, 0..6 for Adam7
   int passWidth_ = 0, passHeight_ = 0, passRow_ = 0;
   std::size_t rowBytes_ = 0;  // filtered bytes of the current pass's rows, without the filter byte
@@ -267,7 +227,6 @@ class PngDecoder {
   const bool allowInPlace_;
   bool inPlace_ = false;
   bool gammaInPlace_ = false;  // the held colours differ from the samples
-  UnfilterFn unfilter_ = nullptr;
   std::size_t inflated_ = 0;  // bytes of the whole image data inflated so far
   int rowsDone_ = 0;          // rows unfiltered and checked
 
@@ -333,8 +292,10 @@ std::unique_ptr<TPngImage> TryLoadPngFile(const std::string& fileName) {
 }
 
 void PngDecoder::Run() {
-  if (file_.Size() < 8 || std::memcmp(file_.Get(0, 8), kSignature, 8) != 0) throw EPNGInvalidFileHeader();
-  std::size_t pos = 8;
+  if (file_.Size() < kPngSignature.size() ||
+      !StartsWithPngSignature({file_.Get(0, kPngSignature.size()), kPngSignature.size()}))
+    throw EPNGInvalidFileHeader();
+  std::size_t pos = kPngSignature.size();
   bool first = true;
   for (;;) {
     const std::size_t left = file_.Size() - pos;
@@ -448,8 +409,8 @@ void PngDecoder::StartImageData() {
   const bool depthOk = (ct == 0 || ct == 3) ? (depth == 1 || depth == 2 || depth == 4 || depth == 8 ||
                                                (depth == 16 && ct == 0))
                                             : (depth == 8 || depth == 16);
-  // Colour type 3 takes 16 in the failure table's list, but a 16-bit index
-  // cannot address a palette of at most 256 entries: it is refused the same way.
+  // Palette pictures stop at 8 bits: a 16-bit index cannot address a palette
+  // of at most 256 entries, so it is refused like any other invalid depth.
   if (!depthOk) throw EPNGInvalidBitDepth();
   if (ct == 3 && (!havePalette_ || img_.palette_.empty())) throw EPNGInvalidPalette();
 
@@ -509,7 +470,7 @@ void PngDecoder::StartImageData() {
   img_.pixels_ = LargeBuffer(heldRow * rows);
   const int samplesPerPixel = ct == 2 ? 3 : ct == 4 ? 2 : ct == 6 ? 4 : 1;
   bitsPerPixel_ = samplesPerPixel * depth;
-  filterStep_ = bitsPerPixel_ >= 8 ? bitsPerPixel_ / 8 : 1;
+  unfilter_ = UnfilterFor(bitsPerPixel_ >= 8 ? bitsPerPixel_ / 8 : 1);
   // The widest row: width <= 65535, 64 bits per pixel at most.
   const std::size_t widest = (static_cast<std::size_t>(img_.width_) * bitsPerPixel_ + 7) / 8;
   cur_.assign(widest + 1, 0);
@@ -547,7 +508,6 @@ void PngDecoder::StartPass() {
   passRow_ = 0;
   filled_ = 0;
   rowBytes_ = (static_cast<std::size_t>(passWidth_) * bitsPerPixel_ + 7) / 8;
-  std::fill(prev_.begin(), prev_.begin() + static_cast<std::ptrdiff_t>(rowBytes_ + 1), 0);
 }
 
 void PngDecoder::FeedImageData(std::span<const std::uint8_t> d) {
@@ -693,31 +653,7 @@ void PngDecoder::FinishAfterLastRow() {
 
 void PngDecoder::FinishRow() {
   std::uint8_t* row = cur_.data() + 1;
-  const std::uint8_t* up = prev_.data() + 1;
-  const std::size_t n = rowBytes_;
-  const std::size_t step = static_cast<std::size_t>(filterStep_);
-  switch (cur_[0]) {
-    case 0: break;
-    case 1:
-      for (std::size_t i = step; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + row[i - step]);
-      break;
-    case 2:
-      for (std::size_t i = 0; i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + up[i]);
-      break;
-    case 3:
-      for (std::size_t i = 0; i < step && i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + (up[i] >> 1));
-      for (std::size_t i = step; i < n; ++i)
-        row[i] = static_cast<std::uint8_t>(row[i] + ((row[i - step] + up[i]) >> 1));
-      break;
-    case 4:
-      for (std::size_t i = 0; i < step && i < n; ++i) row[i] = static_cast<std::uint8_t>(row[i] + up[i]);
-      for (std::size_t i = step; i < n; ++i)
-        row[i] = static_cast<std::uint8_t>(row[i] + Paeth(row[i - step], up[i], up[i - step]));
-      break;
-    default:
-      // Filter types above 4 belong to no known compression scheme.
-      throw EPNGUnknownCompression();
-  }
+  unfilter_(cur_[0], row, passRow_ > 0 ? prev_.data() + 1 : nullptr, rowBytes_);
   if (img_.interlace_ == 0) {
     ConvertRow(row, passRow_, 0, 1, passWidth_);
   } else {

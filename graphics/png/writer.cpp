@@ -4,7 +4,10 @@
 #include <cstring>
 #include <new>
 
+#include "graphics/core/byte_order.h"
 #include "graphics/core/errors.h"
+#include "graphics/png/filters.h"
+#include "graphics/png/signature.h"
 #include "platform/file_io.h"
 
 namespace velmora {
@@ -14,16 +17,10 @@ namespace {
 // Filtered rows handed to zlib per call: large enough that the calls cost
 // nothing, small enough to stay in the first-level cache beside zlib's window.
 constexpr std::size_t kRowBatchBytes = 32 * 1024;
-constexpr std::size_t kChunkOverhead = 12;  // length, type and CRC of a chunk
-constexpr std::size_t kHeadBytes = 8 + kChunkOverhead + 13;  // signature and IHDR
 
-std::uint8_t* PutBe32(std::uint8_t* out, std::uint32_t v) {
-  out[0] = static_cast<std::uint8_t>(v >> 24);
-  out[1] = static_cast<std::uint8_t>(v >> 16);
-  out[2] = static_cast<std::uint8_t>(v >> 8);
-  out[3] = static_cast<std::uint8_t>(v);
-  return out + 4;
-}
+constexpr std::size_t kChunkOverhead = 12;  // length, type and CRC of a chunk
+constexpr std::size_t kIhdrBytes = 13;
+constexpr std::size_t kHeadBytes = kPngSignature.size() + kChunkOverhead + kIhdrBytes;  // signature and IHDR
 
 // Completes the chunk whose data (length bytes) already sits at at + 8:
 // length, type and the CRC over type and data. Returns the end of the chunk.
@@ -34,12 +31,23 @@ std::uint8_t* CloseChunk(std::uint8_t* at, const char* type, std::size_t length)
   return PutBe32(at + 8 + length, static_cast<std::uint32_t>(crc));
 }
 
+// Writes the signature and the IHDR chunk (8-bit samples of the colour type,
+// no interlacing) at out. Returns the end.
+std::uint8_t* PutHead(std::uint8_t* out, int width, int height, std::uint8_t colourType) {
+  std::memcpy(out, kPngSignature.data(), kPngSignature.size());
+  std::uint8_t* ihdr = out + kPngSignature.size() + 8;
+  PutBe32(ihdr, static_cast<std::uint32_t>(width));
+  PutBe32(ihdr + 4, static_cast<std::uint32_t>(height));
+  ihdr[8] = 8;  // bit depth
+  ihdr[9] = colourType;
+  ihdr[10] = ihdr[11] = ihdr[12] = 0;  // compression, filter and interlace methods
+  return CloseChunk(out + kPngSignature.size(), "IHDR", kIhdrBytes);
+}
+
 // Row y of the surface as the filter byte 1 (Sub) and the filtered samples.
 void SubFilterRow(const std::uint8_t* in, std::size_t stride, std::uint8_t* out) {
-  *out++ = 1;
-  const std::size_t head = std::min<std::size_t>(stride, 3);
-  for (std::size_t i = 0; i < head; ++i) out[i] = in[i];
-  for (std::size_t i = 3; i < stride; ++i) out[i] = static_cast<std::uint8_t>(in[i] - in[i - 3]);
+  *out++ = png::kFilterSub;
+  png::FilterRow(png::kFilterSub, in, nullptr, stride, png::Step<3>{}, out);
 }
 
 }  // namespace
@@ -49,6 +57,15 @@ PngEncoder::~PngEncoder() {
 }
 
 std::span<const std::uint8_t> PngEncoder::Encode(const TSurface& surface, const std::atomic<bool>* cancel) {
+  const std::size_t stride = surface.Stride();
+  return EncodeRows(
+      surface.Width(), surface.Height(), kPngTrueColour, stride,
+      [&](int y, std::uint8_t* out) { SubFilterRow(surface.Row(y), stride, out); }, cancel);
+}
+
+std::span<const std::uint8_t> PngEncoder::EncodeRows(int width, int height, std::uint8_t colourType,
+                                                     std::size_t rowBytes, const RowFilter& filterRow,
+                                                     const std::atomic<bool>* cancel) {
   if (!ready_) {
     if (deflateInit2(&zs_, kPngCompressionLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
       throw EOutOfResources();
@@ -57,11 +74,10 @@ std::span<const std::uint8_t> PngEncoder::Encode(const TSurface& surface, const 
     throw EOutOfResources();
   }
 
-  const std::size_t stride = surface.Stride();
-  const std::size_t rowLength = stride + 1;
-  const std::size_t height = static_cast<std::size_t>(surface.Height());
-  // The surface is at most 2^30 bytes (its own limit), so these sums fit.
-  const std::size_t raw = rowLength * height;
+  const std::size_t rowLength = rowBytes + 1;
+  const std::size_t rowCount = static_cast<std::size_t>(height);
+  // A picture is at most 2^30 bytes (the picture limits), so these sums fit.
+  const std::size_t raw = rowLength * rowCount;
   const std::size_t bound = deflateBound(&zs_, static_cast<uLong>(raw));
   const std::size_t chunks = std::max<std::size_t>(1, (bound + kMaxIdatBytes - 1) / kMaxIdatBytes);
   const std::size_t capacity = kHeadBytes + chunks * (kMaxIdatBytes + kChunkOverhead) + kChunkOverhead;
@@ -71,21 +87,13 @@ std::span<const std::uint8_t> PngEncoder::Encode(const TSurface& surface, const 
       file_ = LargeBuffer(capacity);
     }
     const std::size_t batchRows = std::max<std::size_t>(1, kRowBatchBytes / rowLength);
-    rows_.resize(std::min(batchRows, std::max<std::size_t>(height, 1)) * rowLength);
+    rows_.resize(std::min(batchRows, std::max<std::size_t>(rowCount, 1)) * rowLength);
   } catch (const std::bad_alloc&) {
     throw EOutOfResources();
   }
 
   std::uint8_t* const file = file_.data();
-  static constexpr std::uint8_t kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-  std::memcpy(file, kSignature, 8);
-  std::uint8_t* ihdr = file + 8 + 8;
-  PutBe32(ihdr, static_cast<std::uint32_t>(surface.Width()));
-  PutBe32(ihdr + 4, static_cast<std::uint32_t>(surface.Height()));
-  ihdr[8] = 8;  // bit depth
-  ihdr[9] = 2;  // true colour
-  ihdr[10] = ihdr[11] = ihdr[12] = 0;  // compression, filter and interlace methods
-  std::uint8_t* chunk = CloseChunk(file + 8, "IHDR", 13);
+  std::uint8_t* chunk = PutHead(file, width, height, colourType);
 
   // The stream goes straight into the data of one IDAT chunk after another;
   // each chunk is closed when full.
@@ -103,11 +111,10 @@ std::span<const std::uint8_t> PngEncoder::Encode(const TSurface& surface, const 
   std::size_t y = 0;
   do {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return {};
-    const std::size_t count = std::min(rows_.size() / rowLength, height - y);
-    for (std::size_t i = 0; i < count; ++i)
-      SubFilterRow(surface.Row(static_cast<int>(y + i)), stride, rows_.data() + i * rowLength);
+    const std::size_t count = std::min(rows_.size() / rowLength, rowCount - y);
+    for (std::size_t i = 0; i < count; ++i) filterRow(static_cast<int>(y + i), rows_.data() + i * rowLength);
     y += count;
-    const int flush = y == height ? Z_FINISH : Z_NO_FLUSH;
+    const int flush = y == rowCount ? Z_FINISH : Z_NO_FLUSH;
     zs_.next_in = rows_.data();
     zs_.avail_in = static_cast<uInt>(count * rowLength);
     for (;;) {
@@ -116,7 +123,7 @@ std::span<const std::uint8_t> PngEncoder::Encode(const TSurface& surface, const 
       if (ret == Z_STREAM_ERROR) throw EOutOfResources();
       if (flush == Z_FINISH ? ret == Z_STREAM_END : zs_.avail_in == 0) break;
     }
-  } while (y < height);
+  } while (y < rowCount);
 
   // The last chunk holds the rest; a stream that ended exactly at a chunk's
   // end leaves no empty chunk behind.

@@ -1,12 +1,15 @@
-// Writing a surface as a PNG file: signature, IHDR (8-bit true colour, no
-// interlacing), the Sub-filtered rows as one zlib stream at level 7 cut into
-// IDAT chunks of 65,535 bytes and a last one of the rest, IEND. Nothing else.
+// Writing PNG files: signature, IHDR (8-bit samples, no interlacing), the
+// filtered rows as one zlib stream at level 7 cut into IDAT chunks of 65,535
+// bytes and a last one of the rest, IEND. Nothing else. A surface becomes
+// true colour with Sub-filtered rows; other pictures bring their own colour
+// type and filtering (EncodeRows).
 #pragma once
 
 #include <zlib.h>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,12 +20,14 @@
 namespace velmora {
 
 inline constexpr int kPngCompressionLevel = 7;
+inline constexpr std::uint8_t kPngTrueColour = 2;  // colour types
+inline constexpr std::uint8_t kPngTrueColourWithAlpha = 6;
 inline constexpr std::size_t kMaxIdatBytes = 65535;
 
-// Encodes surfaces one after another with the least memory traffic: rows are
-// Sub-filtered a few at a time into a small buffer, the zlib stream is
+// Encodes pictures one after another with the least memory traffic: rows are
+// filtered a few at a time into a small buffer, the zlib stream is
 // deflated straight into its places in the file (between the IDAT chunk
-// headers), and the stream and the file buffer are kept for the next surface.
+// headers), and the stream and the file buffer are kept for the next picture.
 // zlib writes the same bytes however its input and output are portioned, and
 // a reset stream writes what a new one does, so the files are those of one
 // deflate call over all rows. Not shared between threads: one per thread.
@@ -38,11 +43,19 @@ class PngEncoder {
   // cancel is given and becomes true, stops early and returns an empty span.
   std::span<const std::uint8_t> Encode(const TSurface& surface, const std::atomic<bool>* cancel = nullptr);
 
+  // Writes row y as it goes into the stream: its filter type byte, then its
+  // filtered bytes.
+  using RowFilter = std::function<void(int y, std::uint8_t* out)>;
+  // The same for any picture of 8-bit samples: width x height pixels of the
+  // colour type, rowBytes bytes a row, each row as filterRow gives it.
+  std::span<const std::uint8_t> EncodeRows(int width, int height, std::uint8_t colourType, std::size_t rowBytes,
+                                           const RowFilter& filterRow, const std::atomic<bool>* cancel = nullptr);
+
  private:
   z_stream zs_{};
   bool ready_ = false;
   LargeBuffer file_;
-  std::vector<std::uint8_t> rows_;  // a few Sub-filtered rows at a time
+  std::vector<std::uint8_t> rows_;  // a few filtered rows at a time
 };
 
 // The complete PNG file for the surface.

@@ -14,28 +14,13 @@ namespace velmora {
 namespace {
 
 RgbaImage PngPixels(const TPngImage& png) {
-  // Grey and true colour with a key: which pixels the key hides is decided by
-  // the kind's own drawing (the key is compared as held, and a key the
-  // picture cannot hold hides nothing); drawn at its own size every pixel
-  // maps to itself.
-  if (png.TransparencyMode() == TPngImage::Transparency::KeyColour && png.ColorType() != 3)
-    return DrawWithAlpha(png, png.Width(), png.Height());
-  RgbaImage image = RgbaImage::Allocate(png.Width(), png.Height());
-  const bool opaque = png.TransparencyMode() == TPngImage::Transparency::Opaque;
-  for (int y = 0; y < image.height; ++y) {
-    std::uint8_t* out = image.Pixel(0, y);
-    for (int x = 0; x < image.width; ++x, out += 4) {
-      const Rgb c = png.Colour(x, y);
-      out[0] = c.r;
-      out[1] = c.g;
-      out[2] = c.b;
-      // A palette picture with a single partly transparent entry is drawn
-      // by the window with a key colour that may not even be that entry;
-      // with room for alpha each entry keeps its own tRNS value.
-      out[3] = opaque ? 255 : png.Alpha(x, y);
-    }
-  }
-  return image;
+  // Grey and true colour with a key: the pixels the picture's own drawing
+  // hides (the key is compared as held, and a key the picture cannot hold
+  // hides nothing) are transparent black. A palette picture with a single
+  // partly transparent entry is drawn by the window with a key colour that
+  // may not even be that entry; with room for alpha each entry keeps its own
+  // tRNS value.
+  return png.Pixels(TPngImage::KeyRule::AsDrawn);
 }
 
 // Pixels() of a kind, when it holds the picture the kind reports.

@@ -1,4 +1,5 @@
 #include "platform/copy_data.h"
+#include "platform/file_io.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -235,17 +236,10 @@ int SendCopyData(const std::string& socketPath, std::uint64_t dwData, std::span<
     error = WriteAll(fd, request.data(), request.size());
   }
   std::uint8_t answer[8];
-  std::size_t have = 0;
-  while (error == 0 && have < sizeof answer) {
-    const ssize_t got = ::recv(fd, answer + have, sizeof answer - have, 0);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-    } else if (got == 0) {
-      error = ECONNRESET;
-    } else {
-      have += static_cast<std::size_t>(got);
-    }
+  if (error == 0) {
+    std::size_t have = 0;
+    error = ReadAtLeast(fd, answer, sizeof answer, have);
+    if (error == 0 && have < sizeof answer) error = ECONNRESET;  // closed before the answer was whole
   }
   ::close(fd);
   if (error == 0) result = static_cast<std::int64_t>(GetLe(answer, 8));

@@ -29,6 +29,20 @@ std::string FullPath(std::string_view name) {
   return result;
 }
 
+int ReadAtLeast(int fd, std::span<std::uint8_t> buffer, std::size_t least, std::size_t& got) {
+  got = 0;
+  while (got < least) {
+    const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;  // the end of the file
+    got += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 int ReadWholeFile(const std::string& name, std::uint64_t maxBytes, std::vector<std::uint8_t>& content) {
   // O_NONBLOCK: opening a pipe for reading must not wait for a writer.
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -51,18 +65,10 @@ int ReadWholeFile(const std::string& name, std::uint64_t maxBytes, std::vector<s
       error = ENOMEM;
     }
   }
-  std::size_t done = 0;
-  while (error == 0 && done < content.size()) {
-    const ssize_t got = ::read(fd, content.data() + done, content.size() - done);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-    } else if (got == 0) {
-      content.resize(done);  // the file shrank while it was read
-      break;
-    } else {
-      done += static_cast<std::size_t>(got);
-    }
+  if (error == 0) {
+    std::size_t done = 0;
+    error = ReadAtLeast(fd, content, content.size(), done);
+    if (done < content.size()) content.resize(done);  // the file shrank while it was read
   }
   ::close(fd);
   if (error != 0) content.clear();
