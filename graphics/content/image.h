@@ -22,6 +22,9 @@ class TWICImage : public TGraphic {
   int Width() const override { return image_.width; }
   int Height() const override { return image_.height; }
   void StretchDraw(TSurface& surface) const override;
+  // Its colours and alpha; bitmap content with RLE gaps opaque, the gaps in
+  // the gap colour, as drawn.
+  std::optional<RgbaImage> HeldPixels() const override;
 
   // The decoded picture, straight alpha. Bitmap content compressed with RLE
   // keeps the gaps its stream leaves transparent and has a gap colour: it is

@@ -25,7 +25,7 @@ constexpr int kWantedSize = 32;
 
 constexpr std::uint8_t kPngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
-[[noreturn]] void Invalid() { throw EInvalidGraphic("Icon image is not valid"); }
+[[noreturn]] void Invalid() { throw EInvalidGraphic(kIconNotValid); }
 
 bool IsPng(std::span<const std::uint8_t> entry) {
   return entry.size() >= sizeof kPngSignature && std::equal(std::begin(kPngSignature), std::end(kPngSignature), entry.begin());

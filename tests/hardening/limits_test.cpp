@@ -15,7 +15,9 @@
 #include "graphics/core/checked.h"
 #include "graphics/core/errors.h"
 #include "tests/hardening/builders.h"
+#include "graphics/picture.h"
 #include "tests/hardening/hardening_support.h"
+#include "tests/support/load_check.h"
 #include "tests/support/test_support.h"
 
 namespace velmora {
@@ -363,7 +365,7 @@ TEST_P(HostileFile, FailsOrLoadsWithinItsMemory) {
 
   const std::optional<std::uint64_t> before = hardening::CurrentMemory();
   hardening::ResetPeakMemory();
-  const hardening::Outcome outcome = hardening::Check(h.kind, bytes);
+  const test::LoadCheck outcome = test::CheckLoad(h.kind, bytes);
   const std::optional<std::uint64_t> peak = hardening::PeakMemory();
 
   EXPECT_EQ(outcome.problem, "");
