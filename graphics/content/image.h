@@ -1,5 +1,5 @@
-// TWICImage: the picture kind of tif and tiff files. Like the platform's
-// imaging component, it recognises the image format from the content, not
+// TWICImage: the picture kind of tif and tiff files. Like the imaging
+// component of Windows, it recognises the image format from the content, not
 // from the name: TIFF, PNG, BMP, ICO, JPEG and GIF content all load. The
 // first picture of the file (first TIFF page, first icon entry, first GIF
 // frame) is converted to 32-bit colour with straight alpha and drawn

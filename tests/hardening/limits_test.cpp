@@ -358,8 +358,8 @@ class HostileFile : public testing::TestWithParam<Hostile> {};
 TEST_P(HostileFile, FailsOrLoadsWithinItsMemory) {
   const Hostile& h = GetParam();
   // A known fault's reproducer is in tests/data/regressions, where the
-  // regression test checks that it loads or fails as described; its memory
-  // is what the fault is about, so it is not spent here twice.
+  // regression test checks that it loads or fails as its kind describes;
+  // its memory is what the fault is about, so it is not spent here twice.
   if (h.knownFault != nullptr) GTEST_SKIP() << "known fault: " << h.knownFault;
   const Bytes bytes = h.build();
 
