@@ -1,5 +1,6 @@
 // Fuzz target of the whole path a dropped file takes: the first byte picks
-// the picture kind (as the file's extension would), the rest is the file.
+// the picture kind (as the file's extension would): byte b the registry's
+// row b modulo the number of rows. The rest is the file.
 // A picture that loads is drawn at a few edge lengths the presets use, each
 // surface is encoded as the icon file would be (to memory), and the encoded
 // file is read back with our own PNG reader: it must load, have the edge
@@ -8,16 +9,11 @@
 #include <memory>
 
 #include "fuzz/fuzz_support.h"
-#include "graphics/picture.h"
+#include "graphics/kinds.h"
 #include "graphics/png/image.h"
 #include "graphics/png/writer.h"
 
 namespace {
-
-using velmora::PictureKind;
-
-constexpr PictureKind kKinds[] = {PictureKind::Png, PictureKind::Bitmap, PictureKind::Icon,
-                                  PictureKind::Metafile, PictureKind::Wic};
 
 void CheckRoundTrip(const velmora::TSurface& surface, std::span<const std::uint8_t> file) {
   velmora::TPngImage back;
@@ -32,8 +28,8 @@ void CheckRoundTrip(const velmora::TSurface& surface, std::span<const std::uint8
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const PictureKind kind = kKinds[data[0] % std::size(kKinds)];
-  const std::unique_ptr<velmora::TGraphic> picture = velmora::NewGraphic(kind);
+  const std::span<const velmora::PictureKindInfo> kinds = velmora::PictureKinds();
+  const std::unique_ptr<velmora::TGraphic> picture = kinds[data[0] % kinds.size()].create();
   if (!velmora::fuzz::Load(*picture, data + 1, size - 1)) return 0;
 
   velmora::PngEncoder encoder;  // one per run, reused from size to size as generation does

@@ -4,14 +4,8 @@
 #include <new>
 #include <vector>
 
-#include "graphics/bmp/bitmap.h"
 #include "graphics/core/checked.h"
 #include "graphics/core/errors.h"
-#include "graphics/ico/icon.h"
-#include "graphics/metafile/metafile.h"
-#include "graphics/png/file.h"
-#include "graphics/png/image.h"
-#include "graphics/content/image.h"
 #include "platform/file_io.h"
 
 namespace velmora {
@@ -41,42 +35,32 @@ std::string ExtensionOf(std::string_view fileName) {
 
 std::optional<PictureKind> KindForExtension(std::string_view extension) {
   const std::string ext = Lower(extension);
-  if (ext == "png") return PictureKind::Png;
-  if (ext == "bmp") return PictureKind::Bitmap;
-  if (ext == "ico") return PictureKind::Icon;
-  if (ext == "emf" || ext == "wmf") return PictureKind::Metafile;
-  if (ext == "tif" || ext == "tiff") return PictureKind::Wic;
+  for (const PictureKindInfo& info : PictureKinds())
+    if (std::find(info.extensions.begin(), info.extensions.end(), ext) != info.extensions.end()) return info.kind;
   return std::nullopt;
 }
 
-std::unique_ptr<TGraphic> NewGraphic(PictureKind kind) {
-  switch (kind) {
-    case PictureKind::Png: return std::make_unique<TPngImage>();
-    case PictureKind::Bitmap: return std::make_unique<TBitmap>();
-    case PictureKind::Icon: return std::make_unique<TIcon>();
-    case PictureKind::Metafile: return std::make_unique<TMetafile>();
-    case PictureKind::Wic: return std::make_unique<TWICImage>();
-  }
-  return nullptr;
-}
+std::unique_ptr<TGraphic> NewGraphic(PictureKind kind) { return KindInfo(kind).create(); }
 
 std::unique_ptr<TGraphic> LoadPicture(const std::string& fileName) {
   const std::string extension = ExtensionOf(fileName);
   const std::optional<PictureKind> kind = KindForExtension(extension);
   if (!kind) throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
+  const PictureKindInfo& info = KindInfo(*kind);
 
-  // A PNG is first read chunk by chunk from the file, so the whole file is
-  // never held beside the decoded pixels; anything unexpected falls back to
-  // the whole-file reading below, which reports failures exactly.
-  if (*kind == PictureKind::Png) {
-    if (auto png = TryLoadPngFile(fileName)) return png;
+  // A kind that can read straight from the file (PNG, chunk by chunk) does
+  // so first, so the whole file is never held beside the decoded pixels;
+  // anything unexpected falls back to the whole-file reading below, which
+  // reports failures exactly.
+  if (info.tryLoadFile) {
+    if (auto picture = info.tryLoadFile(fileName)) return picture;
   }
   std::vector<std::uint8_t> content;
   if (const int error = platform::ReadWholeFile(fileName, kMaxInputFileBytes, content); error != 0) {
     throw EFOpenError("Cannot open file \"" + platform::FullPath(fileName) + "\". " +
                       platform::SystemErrorText(error));
   }
-  std::unique_ptr<TGraphic> graphic = NewGraphic(*kind);
+  std::unique_ptr<TGraphic> graphic = info.create();
   try {
     graphic->LoadFromBytes(content);
   } catch (const std::bad_alloc&) {

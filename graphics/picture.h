@@ -8,16 +8,16 @@
 #include <string_view>
 
 #include "graphics/core/graphic.h"
+#include "graphics/kinds.h"
 
 namespace velmora {
-
-enum class PictureKind { Png, Bitmap, Icon, Metafile, Wic };
 
 // The part of the name after its last ".", unless a path separator follows
 // that "." (then the name has none: empty).
 std::string ExtensionOf(std::string_view fileName);
 
-// The kind registered for an extension, matched without regard to letter case.
+// The kind whose row in the registry lists the extension, matched without
+// regard to letter case.
 std::optional<PictureKind> KindForExtension(std::string_view extension);
 
 // A new, empty picture object of a kind.

@@ -8,12 +8,15 @@
 #
 #   scripts/fuzz.sh [-s SECONDS] [TARGET...]
 #
-# SECONDS defaults to 60 per target; TARGET is png, bmp, ico, metafile, content or
-# whole_path (default: all). Builds the targets first with clang in
-# $FUZZ_BUILD_DIR (default build-fuzz). Each target's corpus grows in
-# $FUZZ_BUILD_DIR/corpus/<target> from run to run; it is seeded from the
-# sample files in tests/data and the files in tests/data/regressions/<target>
-# (not those of its open/ subfolder: faults not mended yet).
+# SECONDS defaults to 60 per target; TARGET is the name of a picture kind (a
+# row of the registry, graphics/kinds.cpp) or whole_path (default: all).
+# Builds the targets first with clang in $FUZZ_BUILD_DIR (default
+# build-fuzz), and with them kind_list, which prints the registry: the kinds,
+# their extensions and the byte that selects each in whole_path's inputs come
+# from there. Each target's corpus grows in $FUZZ_BUILD_DIR/corpus/<target>
+# from run to run; it is seeded from the files in tests/data with the kind's
+# extensions and the files in tests/data/regressions/<target> (not those of
+# its open/ subfolder: faults not mended yet).
 # Findings are written to $FUZZ_BUILD_DIR/artifacts/<target>/ and each run's
 # output to $FUZZ_BUILD_DIR/logs/<target>.log. Reproduce a finding with
 #   $FUZZ_BUILD_DIR/fuzz/fuzz_<target> FILE
@@ -37,13 +40,6 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 
-all=(png bmp ico metafile content whole_path)
-targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
-for t in "${targets[@]}"; do
-  [[ " ${all[*]} " == *" $t "* ]] || { echo "fuzz.sh: unknown target '$t' (known: ${all[*]})" >&2; exit 2; }
-done
-
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${FUZZ_JOBS:-$(nproc)}
 niceness=${FUZZ_NICE:-10}
@@ -53,26 +49,38 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELMORA_FUZZ=ON -DVELMORA_GUI=OFF -DVELMORA_TESTS=OFF
 fi
+
+# The registry of picture kinds, one kind a line: name, the byte that selects
+# it in whole_path's inputs, extensions.
+cmake --build "$build" -j "$jobs" --target kind_list
+declare -A kind_byte kind_extensions
+kinds=()
+while read -r name byte extensions; do
+  kinds+=("$name")
+  kind_byte[$name]=$byte
+  kind_extensions[$name]=$extensions
+done < <("$build/fuzz/kind_list")
+[ ${#kinds[@]} -gt 0 ] || { echo "fuzz.sh: kind_list printed no picture kinds" >&2; exit 2; }
+
+all=("${kinds[@]}" whole_path)
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
+for t in "${targets[@]}"; do
+  [[ " ${all[*]} " == *" $t "* ]] || { echo "fuzz.sh: unknown target '$t' (known: ${all[*]})" >&2; exit 2; }
+done
+
 cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
-# Sample files of the kinds a target reads, by extension.
+# Sample files of a kind: the files in tests/data with one of its extensions
+# (in any letter case, as the load rules match them), and its regression
+# files.
 seed_files() {
-  case $1 in
-    png) find tests/data/pngsuite -name '*.png' ;;
-    bmp) find tests/data/bmpsuite -name '*.bmp' ;;
-    ico) find tests/data/ico -maxdepth 1 -name '*.ico' ;;
-    metafile) find tests/data/metafile -name '*.emf' -o -name '*.wmf' ;;
-    content) find tests/data/tiff -name '*.tif' -o -name '*.tiff' ;;
-  esac
+  local ext names=()
+  for ext in ${kind_extensions[$1]}; do names+=(-o -iname "*.$ext"); done
+  find tests/data -path tests/data/regressions -prune -o -type f \( "${names[@]:1}" \) -print | sort
   if [ -d "tests/data/regressions/$1" ]; then
     find "tests/data/regressions/$1" -maxdepth 1 -type f ! -name '*.md'
   fi
-}
-
-# The whole-path target reads one byte that picks the kind (in the order of
-# `kKinds` in fuzz/fuzz_whole_path.cpp), then the file.
-kind_byte() {
-  case $1 in png) echo 0 ;; bmp) echo 1 ;; ico) echo 2 ;; metafile) echo 3 ;; content) echo 4 ;; esac
 }
 
 make_seeds() {
@@ -81,9 +89,9 @@ make_seeds() {
   mkdir -p "$dir"
   if [ "$target" = whole_path ]; then
     local kind f i=0
-    for kind in png bmp ico metafile content; do
+    for kind in "${kinds[@]}"; do
       while IFS= read -r f; do
-        { printf "\\$(printf '%03o' "$(kind_byte "$kind")")"; cat "$f"; } > "$dir/$kind-$i"
+        { printf "\\$(printf '%03o' "${kind_byte[$kind]}")"; cat "$f"; } > "$dir/$kind-$i"
         i=$((i + 1))
       done < <(seed_files "$kind")
     done

@@ -20,13 +20,13 @@ void TBitmap::LoadFromBytes(std::span<const std::uint8_t> data) {
   gapColour_.reset();
   if (data.empty()) return;
   if (data.size() < kFileHeaderSize) throw EReadError();
-  if (data[0] != 'B' || data[1] != 'M') throw EInvalidGraphic("Bitmap image is not valid");
+  if (!StartsAsBitmapFile(data)) throw EInvalidGraphic(kBitmapNotValid);
   const std::uint32_t offBits = static_cast<std::uint32_t>(data[10]) | (static_cast<std::uint32_t>(data[11]) << 8) |
                                 (static_cast<std::uint32_t>(data[12]) << 16) |
                                 (static_cast<std::uint32_t>(data[13]) << 24);
   // The stored file size is not checked: writers often get it wrong, and
   // the pixel offset and the data present are what matter.
-  if (offBits < kFileHeaderSize || offBits > data.size()) throw EInvalidGraphic("Bitmap image is not valid");
+  if (offBits < kFileHeaderSize || offBits > data.size()) throw EInvalidGraphic(kBitmapNotValid);
   // The colour table is whatever lies between the header and the pixels, up
   // to the count the header declares.
   const DibHeader header = ReadDibHeader(data.subspan(kFileHeaderSize, offBits - kFileHeaderSize));

@@ -9,6 +9,11 @@
 
 namespace velmora {
 
+// Whether content starts as a bitmap file does ("BM").
+inline bool StartsAsBitmapFile(std::span<const std::uint8_t> data) {
+  return data.size() >= 2 && data[0] == 'B' && data[1] == 'M';
+}
+
 class TBitmap : public TGraphic {
  public:
   // An empty file loads as a 0 x 0 bitmap. A file shorter than the file
@@ -21,6 +26,11 @@ class TBitmap : public TGraphic {
   // Opaque, stretched over the whole surface by nearest source pixel; any
   // alpha of the bitmap is ignored.
   void StretchDraw(TSurface& surface) const override;
+  // As drawn: OpaquePixels.
+  std::optional<RgbaImage> HeldPixels() const override {
+    if (Width() <= 0 || Height() <= 0) return RgbaImage{};
+    return OpaquePixels();
+  }
 
   // The decoded picture. The gaps an RLE stream leaves are transparent
   // black here; GapColour says what they show when drawn.

@@ -12,7 +12,7 @@ namespace velmora {
 
 namespace {
 
-[[noreturn]] void Invalid() { throw EInvalidGraphic("Bitmap image is not valid"); }
+[[noreturn]] void Invalid() { throw EInvalidGraphic(kBitmapNotValid); }
 
 bool IsHeaderSize(std::uint32_t size) {
   // The header versions in use. The 16- and 64-byte OS/2 2.x headers are not

@@ -19,6 +19,10 @@
 
 namespace velmora {
 
+// The failure of a bitmap the reader rejects (EInvalidGraphic), in bitmap
+// files and in the bitmaps of other kinds.
+inline constexpr const char* kBitmapNotValid = "Bitmap image is not valid";
+
 // Compression codes of the bitmap header.
 inline constexpr std::uint32_t kBiRgb = 0;
 inline constexpr std::uint32_t kBiRle8 = 1;

@@ -14,6 +14,7 @@
 #include "graphics/core/errors.h"
 #include "graphics/ico/icon.h"
 #include "graphics/png/image.h"
+#include "graphics/png/signature.h"
 #include "graphics/content/decoders.h"
 
 namespace velmora {
@@ -40,25 +41,17 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-enum class Format { Unknown, Tiff, Png, Bmp, Ico, Jpeg, Gif };
-
 bool StartsWith(Bytes data, std::initializer_list<std::uint8_t> magic) {
   return data.size() >= magic.size() && std::equal(magic.begin(), magic.end(), data.begin());
 }
 
-// The format by the signature at the start of the content.
-Format Recognise(Bytes data) {
-  if (StartsWith(data, {'I', 'I', 42, 0}) || StartsWith(data, {'M', 'M', 0, 42}) ||
-      StartsWith(data, {'I', 'I', 43, 0}) || StartsWith(data, {'M', 'M', 0, 43}))
-    return Format::Tiff;
-  if (StartsWith(data, {137, 'P', 'N', 'G', 13, 10, 26, 10})) return Format::Png;
-  if (StartsWith(data, {0xFF, 0xD8, 0xFF})) return Format::Jpeg;
-  if (StartsWith(data, {'G', 'I', 'F', '8', '7', 'a'}) || StartsWith(data, {'G', 'I', 'F', '8', '9', 'a'}))
-    return Format::Gif;
-  if (StartsWith(data, {'B', 'M'})) return Format::Bmp;
-  // An icon file (type 1) with at least one entry.
-  if (StartsWith(data, {0, 0, 1, 0}) && data.size() >= 6 && ReadLe16(data, 4) > 0) return Format::Ico;
-  return Format::Unknown;
+bool IsTiff(Bytes data) {
+  return StartsWith(data, {'I', 'I', 42, 0}) || StartsWith(data, {'M', 'M', 0, 42}) ||
+         StartsWith(data, {'I', 'I', 43, 0}) || StartsWith(data, {'M', 'M', 0, 43});
+}
+bool IsJpeg(Bytes data) { return StartsWith(data, {0xFF, 0xD8, 0xFF}); }
+bool IsGif(Bytes data) {
+  return StartsWith(data, {'G', 'I', 'F', '8', '7', 'a'}) || StartsWith(data, {'G', 'I', 'F', '8', '9', 'a'});
 }
 
 // Runs one of the program's own readers on content it was not named for: any
@@ -141,16 +134,27 @@ RgbaImage FromIcon(Bytes data) {
   return icon.Pixels();
 }
 
+// The formats recognised by the signature at the start of the content, and
+// how each is read. PNG, bitmap and icon content is recognised by the test
+// its own kind has (the one the registry of picture kinds lists for it) and
+// read by that kind's reader.
+struct Format {
+  bool (*recognise)(Bytes data);
+  Content (*decode)(Bytes data);
+};
+
+constexpr Format kFormats[] = {
+    {IsTiff, [](Bytes data) { return Content(wic::DecodeTiff(data)); }},
+    {StartsWithPngSignature, [](Bytes data) { return Content(FromPng(data)); }},
+    {IsJpeg, [](Bytes data) { return Content(wic::DecodeJpeg(data)); }},
+    {IsGif, [](Bytes data) { return Content(wic::DecodeGif(data)); }},
+    {StartsAsBitmapFile, FromBitmap},
+    {StartsAsIconFile, [](Bytes data) { return Content(FromIcon(data)); }},
+};
+
 Content Decode(Bytes data) {
-  switch (Recognise(data)) {
-    case Format::Tiff: return {wic::DecodeTiff(data)};
-    case Format::Png: return {FromPng(data)};
-    case Format::Bmp: return FromBitmap(data);
-    case Format::Ico: return {FromIcon(data)};
-    case Format::Jpeg: return {wic::DecodeJpeg(data)};
-    case Format::Gif: return {wic::DecodeGif(data)};
-    case Format::Unknown: break;
-  }
+  for (const Format& format : kFormats)
+    if (format.recognise(data)) return format.decode(data);
   wic::FailInvalidStream();
 }
 
@@ -164,6 +168,12 @@ void TWICImage::LoadFromBytes(std::span<const std::uint8_t> data) {
   if (content.image.width <= 0 || content.image.height <= 0) wic::FailInvalidStream();
   image_ = std::move(content.image);
   gapColour_ = content.gapColour;
+}
+
+std::optional<RgbaImage> TWICImage::HeldPixels() const {
+  std::optional<RgbaImage> image = Held(image_);
+  if (image && gapColour_) return Opaque(std::move(*image), gapColour_);
+  return image;
 }
 
 void TWICImage::StretchDraw(TSurface& surface) const {

@@ -1,5 +1,5 @@
-// TWICImage: the picture kind of tif and tiff files. Like the platform's
-// imaging component, it recognises the image format from the content, not
+// TWICImage: the picture kind of tif and tiff files. Like the imaging
+// component of Windows, it recognises the image format from the content, not
 // from the name: TIFF, PNG, BMP, ICO, JPEG and GIF content all load. The
 // first picture of the file (first TIFF page, first icon entry, first GIF
 // frame) is converted to 32-bit colour with straight alpha and drawn
@@ -22,6 +22,9 @@ class TWICImage : public TGraphic {
   int Width() const override { return image_.width; }
   int Height() const override { return image_.height; }
   void StretchDraw(TSurface& surface) const override;
+  // Its colours and alpha; bitmap content with RLE gaps opaque, the gaps in
+  // the gap colour, as drawn.
+  std::optional<RgbaImage> HeldPixels() const override;
 
   // The decoded picture, straight alpha. Bitmap content compressed with RLE
   // keeps the gaps its stream leaves transparent and has a gap colour: it is

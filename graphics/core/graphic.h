@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "graphics/core/rgba_image.h"
 #include "graphics/core/surface.h"
 
 namespace velmora {
@@ -24,6 +26,22 @@ class TGraphic {
   // rule of its kind (scaled, blended, keyed or copied), over what the surface
   // already holds.
   virtual void StretchDraw(TSurface& surface) const = 0;
+
+  // The decoded pixels the picture holds, at its own size with straight
+  // alpha, as its kind shows them (a kind that draws opaque gives them
+  // opaque): an empty image for an empty picture, nothing for a kind that
+  // holds no decoded pixels (it only draws itself) or that reports a size
+  // but holds none. Outputs that keep transparency take these instead of a
+  // drawing when there are any.
+  virtual std::optional<RgbaImage> HeldPixels() const { return std::nullopt; }
+
+ protected:
+  // HeldPixels of a kind that holds its picture as `held`.
+  std::optional<RgbaImage> Held(const RgbaImage& held) const {
+    if (Width() <= 0 || Height() <= 0) return RgbaImage{};
+    if (held.width <= 0 || held.height <= 0) return std::nullopt;
+    return held;
+  }
 };
 
 }  // namespace velmora

@@ -24,7 +24,7 @@ constexpr std::size_t kEntrySize = 16;
 // the standard large icon.
 constexpr int kWantedSize = 32;
 
-[[noreturn]] void Invalid() { throw EInvalidGraphic("Icon image is not valid"); }
+[[noreturn]] void Invalid() { throw EInvalidGraphic(kIconNotValid); }
 
 // What the choice of entry looks at, read from the entry's own header (the
 // directory's size and depth fields are often wrong or zero).

@@ -11,6 +11,16 @@
 
 namespace velmora {
 
+// The failure of an icon file the reader rejects (EInvalidGraphic).
+inline constexpr const char* kIconNotValid = "Icon image is not valid";
+
+// Whether content starts as an icon file with entries does: reserved word 0,
+// type 1, a count above 0. (The reader also takes type 0.)
+inline bool StartsAsIconFile(std::span<const std::uint8_t> data) {
+  return data.size() >= 6 && data[0] == 0 && data[1] == 0 && data[2] == 1 && data[3] == 0 &&
+         (data[4] != 0 || data[5] != 0);
+}
+
 class TIcon : public TGraphic {
  public:
   // A file shorter than the 6-byte header fails with EReadError; every other
@@ -30,6 +40,7 @@ class TIcon : public TGraphic {
   // (AND mask set, colour not black) XOR their colour into the surface.
   // What reaches past the surface is cut off.
   void StretchDraw(TSurface& surface) const override;
+  std::optional<RgbaImage> HeldPixels() const override { return Held(image_); }
 
   // The chosen entry as straight-alpha RGBA. An entry without an alpha
   // channel is opaque where its AND mask is 0 and transparent where it is 1.

@@ -1,13 +1,9 @@
 #include "icons/packager/picture_pixels.h"
 
 #include <algorithm>
-#include <utility>
 
-#include "graphics/bmp/bitmap.h"
-#include "graphics/ico/icon.h"
 #include "graphics/png/image.h"
 #include "graphics/core/surface.h"
-#include "graphics/content/image.h"
 
 namespace velmora {
 
@@ -23,31 +19,17 @@ RgbaImage PngPixels(const TPngImage& png) {
   return png.Pixels(TPngImage::KeyRule::AsDrawn);
 }
 
-// Pixels() of a kind, when it holds the picture the kind reports.
-std::optional<RgbaImage> HeldPixels(const TGraphic& picture, const RgbaImage& held) {
-  if (picture.Width() <= 0 || picture.Height() <= 0) return RgbaImage{};
-  if (held.width <= 0 || held.height <= 0) return std::nullopt;
-  return held;
-}
-
 }  // namespace
 
 std::optional<RgbaImage> OwnPixels(const TGraphic& picture) {
+  // Packages keep each palette entry's own alpha where the PNG kind draws a
+  // palette picture with a key colour: a PNG gives its pixels by the
+  // packager's rule above, every other kind as it holds them.
   if (const auto* png = dynamic_cast<const TPngImage*>(&picture)) {
     if (png->Width() <= 0 || png->Height() <= 0) return RgbaImage{};
     return PngPixels(*png);
   }
-  if (const auto* bitmap = dynamic_cast<const TBitmap*>(&picture)) {
-    if (picture.Width() <= 0 || picture.Height() <= 0) return RgbaImage{};
-    return bitmap->OpaquePixels();
-  }
-  if (const auto* icon = dynamic_cast<const TIcon*>(&picture)) return HeldPixels(picture, icon->Pixels());
-  if (const auto* wic = dynamic_cast<const TWICImage*>(&picture)) {
-    std::optional<RgbaImage> image = HeldPixels(picture, wic->Pixels());
-    if (image && wic->GapColour()) return Opaque(std::move(*image), wic->GapColour());
-    return image;
-  }
-  return std::nullopt;
+  return picture.HeldPixels();
 }
 
 RgbaImage DrawWithAlpha(const TGraphic& picture, int width, int height) {

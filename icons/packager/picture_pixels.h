@@ -11,17 +11,15 @@
 namespace velmora {
 
 // The picture's own pixels at its own size with straight alpha, for the kinds
-// that hold decoded pixels:
-//   PNG      the held colours (after gamma) with the alpha its transparency
-//            gives: the alpha samples, each palette entry's tRNS value, or,
-//            for grey and true colour with a key, 0 where the picture shows
-//            the surface when drawn and 255 elsewhere;
-//   bitmap   its colours, opaque (the bitmap kind draws without alpha, and
-//            many 32-bit bitmaps carry an alpha byte of 0 throughout);
-//   icon     the entry the kind draws, with its alpha;
-//   TIFF     its colours and alpha.
-// Nothing for kinds that only draw themselves (metafiles) and for a kind that
-// reports a size but holds no pixels.
+// that hold decoded pixels. A PNG gives the held colours (after gamma) with
+// the alpha its transparency gives: the alpha samples, each palette entry's
+// tRNS value, or, for grey and true colour with a key, 0 where the picture
+// shows the surface when drawn and 255 elsewhere. Every other kind gives its
+// HeldPixels: a bitmap its colours, opaque (the bitmap kind draws without
+// alpha, and many 32-bit bitmaps carry an alpha byte of 0 throughout); an
+// icon the entry the kind draws, with its alpha; TIFF content its colours and
+// alpha. Nothing for kinds that only draw themselves (metafiles) and for a
+// kind that reports a size but holds no pixels.
 std::optional<RgbaImage> OwnPixels(const TGraphic& picture);
 
 // The picture drawn into a width x height RGBA picture by its own drawing

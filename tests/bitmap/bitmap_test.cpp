@@ -15,6 +15,7 @@
 #include "graphics/core/errors.h"
 #include "graphics/picture.h"
 #include "tests/bitmap/bmp_fixtures.h"
+#include "tests/support/load_check.h"
 #include "tests/support/test_support.h"
 
 namespace velmora {
@@ -41,21 +42,6 @@ RgbaImage Load(const Bytes& file) {
   EXPECT_EQ(bitmap.Width(), bitmap.Pixels().width);
   EXPECT_EQ(bitmap.Height(), bitmap.Pixels().height);
   return bitmap.Pixels();
-}
-
-// What loading a file ends with: "ok", or the failure's class and message.
-std::string Outcome(const Bytes& file) {
-  TBitmap bitmap;
-  try {
-    bitmap.LoadFromBytes(file);
-  } catch (const EPictureTooLarge& e) {
-    return std::string("too large: ") + e.what();
-  } catch (const EReadError& e) {
-    return std::string("read error: ") + e.what();
-  } catch (const EInvalidGraphic& e) {
-    return std::string("invalid: ") + e.what();
-  }
-  return "ok";
 }
 
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kBlack{0, 0, 0}, kGrey{128, 128, 128};
@@ -301,8 +287,8 @@ TEST(BitmapFailures, Table) {
                             "too large: The picture is too large to load: 20000 x 20000 pixels is more than the "
                             "limit of 268435456 pixels"}},
   };
-  for (const auto& [name, c] : cases) EXPECT_EQ(Outcome(c.first), c.second) << name;
-  EXPECT_EQ(Outcome(good), "ok");
+  for (const auto& [name, c] : cases) EXPECT_EQ(test::LoadOutcome(PictureKind::Bitmap, c.first), c.second) << name;
+  EXPECT_EQ(test::LoadOutcome(PictureKind::Bitmap, good), "ok");
 }
 
 TEST(BitmapFailures, LoadFailureLeavesTheBitmapEmpty) {
@@ -477,7 +463,7 @@ TEST_P(BmpSuite, ReadsAsRecorded) {
     shouldDecode = it->second;
   }
   if (!shouldDecode) {
-    EXPECT_EQ(Outcome(file), std::string("invalid: ") + kInvalid);
+    EXPECT_EQ(test::LoadOutcome(PictureKind::Bitmap, file), std::string("invalid: ") + kInvalid);
     return;
   }
   // The colours are compared as the bitmap is drawn: opaque, RLE gaps in
@@ -521,9 +507,9 @@ INSTANTIATE_TEST_SUITE_P(Files, BmpSuite, testing::ValuesIn(SuiteFiles()), [](co
 });
 
 // ---------------------------------------------------------------------------
-// Damage: every truncation and a set of header patches of real files end in
-// a bitmap or one of the reader's failures, never anything else (the
-// sanitizer build checks the memory side).
+// Damage: every truncation and a set of header patches of real files load
+// or fail as the bitmap kind describes, and what loads draws soundly
+// (test::CheckLoad; the sanitizer build checks the memory side).
 
 TEST(BitmapDamage, TruncationsAndHeaderPatches) {
   for (const char* name : {"g/pal4rle.bmp", "g/pal8rle.bmp", "g/rgb16-565.bmp", "g/pal8os2.bmp", "g/pal8v5.bmp",
@@ -531,20 +517,15 @@ TEST(BitmapDamage, TruncationsAndHeaderPatches) {
     SCOPED_TRACE(name);
     const Bytes file = test::ReadFile(test::DataPath(std::string("bmpsuite/") + name));
     // Every length through the headers and colour table, then every 13th.
-    for (std::size_t n = 0; n < file.size(); n += n < 1100 ? 1 : 13) {
-      const std::string outcome = Outcome(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n)));
-      ASSERT_TRUE(outcome == "ok" || outcome.starts_with("invalid: ") || outcome.starts_with("read error: "))
-          << n << " bytes: " << outcome;
-    }
+    for (std::size_t n = 0; n < file.size(); n += n < 1100 ? 1 : 13)
+      ASSERT_EQ(test::CheckLoad(PictureKind::Bitmap, std::span(file.data(), n)).problem, "") << n << " bytes";
     // File header, the fields of the info header and the masks after it.
     const std::size_t headerEnd = std::min<std::size_t>(file.size(), 14 + 56);
     for (std::size_t at = 0; at < headerEnd; ++at) {
       for (std::uint8_t v : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
         Bytes patched = file;
         patched[at] = v;
-        const std::string outcome = Outcome(patched);
-        ASSERT_TRUE(outcome == "ok" || outcome.starts_with("invalid: ") || outcome.starts_with("too large: "))
-            << "byte " << at << " = " << int{v} << ": " << outcome;
+        ASSERT_EQ(test::CheckLoad(PictureKind::Bitmap, patched).problem, "") << "byte " << at << " = " << int{v};
       }
     }
   }

@@ -9,7 +9,7 @@
 #include "graphics/picture.h"
 #include "graphics/content/image.h"
 #include "tests/support/test_support.h"
-#include "tests/content/content_load.h"
+#include "tests/support/load_check.h"
 #include "tests/content/content_fixtures.h"
 #include "tests/content/tiff_fixtures.h"
 
@@ -80,7 +80,7 @@ TEST(WicContent, UnrecognisedOrUndecodableContentFails) {
       {"cursor", cursor},
       {"RIFF container", {'R', 'I', 'F', 'F', 8, 0, 0, 0, 'W', 'E', 'B', 'P', 'V', 'P', '8', ' '}},
   };
-  for (const auto& [name, bytes] : cases) EXPECT_EQ(test::WicLoadOutcome(bytes), "Invalid stream format") << name;
+  for (const auto& [name, bytes] : cases) EXPECT_EQ(test::LoadOutcome(PictureKind::Wic, bytes), "invalid: Invalid stream format") << name;
 }
 
 TEST(WicContent, PngTransparencyBecomesAlpha) {
@@ -205,7 +205,7 @@ TEST(WicContent, GifSizeIsCheckedBeforeAllocation) {
   // encode: refused as undecodable instead of allocated.
   test::PutLe(huge, desc + 5, 16000, 2);
   test::PutLe(huge, desc + 7, 16000, 2);
-  EXPECT_EQ(test::WicLoadOutcome(huge), "Invalid stream format");
+  EXPECT_EQ(test::LoadOutcome(PictureKind::Wic, huge), "invalid: Invalid stream format");
 }
 
 TEST(WicContent, BitmapKeepsAlphaOnlyWhereItsHeaderDeclaresIt) {

@@ -14,7 +14,7 @@
 #include "graphics/content/image.h"
 #include "tests/support/test_support.h"
 #include "tests/content/tiff_fixtures.h"
-#include "tests/content/content_load.h"
+#include "tests/support/load_check.h"
 
 namespace velmora {
 namespace {
@@ -234,7 +234,7 @@ TEST(WicTiffBlocks, StoredBytesMustBeAbleToFillTheirBlock) {
       cut.resize(c.keep);
     }
     const Bytes file = Assemble(c.layout, blocks);
-    EXPECT_EQ(test::WicLoadOutcome(file), c.loads ? "loaded" : "Invalid stream format");
+    EXPECT_EQ(test::LoadOutcome(PictureKind::Wic, file), c.loads ? "ok" : "invalid: Invalid stream format");
     EXPECT_EQ(LibtiffLoads(file), c.loads);
   }
 }
@@ -254,10 +254,10 @@ TEST(WicTiffBlocks, UncompressedByteCountRepairedByLibtiff) {
   const std::size_t countValue = 8 + 2 + 12 * 8 + 8;
   ASSERT_EQ(file[countValue - 8], 279 & 0xFF);
   file[countValue] = 1, file[countValue + 1] = 0, file[countValue + 2] = 0, file[countValue + 3] = 0;
-  EXPECT_EQ(test::WicLoadOutcome(file), "loaded");
+  EXPECT_EQ(test::LoadOutcome(PictureKind::Wic, file), "ok");
   EXPECT_TRUE(LibtiffLoads(file));
   file.pop_back();
-  EXPECT_EQ(test::WicLoadOutcome(file), "Invalid stream format");
+  EXPECT_EQ(test::LoadOutcome(PictureKind::Wic, file), "invalid: Invalid stream format");
   EXPECT_FALSE(LibtiffLoads(file));
 }
 

@@ -13,7 +13,7 @@
 #include "graphics/core/errors.h"
 #include "graphics/content/image.h"
 #include "tests/support/test_support.h"
-#include "tests/content/content_load.h"
+#include "tests/support/load_check.h"
 #include "tests/content/tiff_fixtures.h"
 
 namespace velmora {
@@ -239,7 +239,7 @@ TEST(WicTiff, DamagedFilesFail) {
   };
   testing::internal::CaptureStderr();
   for (const auto& [name, bytes] : cases) {
-    EXPECT_EQ(test::WicLoadOutcome(bytes), "Invalid stream format") << name;
+    EXPECT_EQ(test::LoadOutcome(PictureKind::Wic, bytes), "invalid: Invalid stream format") << name;
     EXPECT_EQ(image.Width(), 2);  // a failure of another object changes nothing here
   }
   // libtiff's messages never reach the standard error stream.
@@ -259,8 +259,8 @@ TEST(WicTiff, WastefulLayoutsAreRefused) {
   };
   for (const Case c : {Case{256, true}, Case{2048, true}, Case{4096, false}}) {
     tiled.tileSize = c.tileSize;
-    const std::string result = test::WicLoadOutcome(test::WriteTiff(tiled, rows));
-    EXPECT_EQ(result, c.loads ? "loaded" : "Invalid stream format") << "tile " << c.tileSize;
+    const std::string result = test::LoadOutcome(PictureKind::Wic, test::WriteTiff(tiled, rows));
+    EXPECT_EQ(result, c.loads ? "ok" : "invalid: Invalid stream format") << "tile " << c.tileSize;
   }
 
   // Grey pixels of 8-bit samples, 64 and 65 samples each (512 and 520 bits):
@@ -268,7 +268,7 @@ TEST(WicTiff, WastefulLayoutsAreRefused) {
   for (const std::uint32_t samples : {64u, 65u}) {
     Bytes grey = test::GreyTiff(2, 1, Bytes(2 * samples, 33));
     grey[18 + 12 * 6] = static_cast<std::uint8_t>(samples);  // SamplesPerPixel, entry 6
-    EXPECT_EQ(test::WicLoadOutcome(grey), samples == 64 ? "loaded" : "Invalid stream format") << samples << " samples";
+    EXPECT_EQ(test::LoadOutcome(PictureKind::Wic, grey), samples == 64 ? "ok" : "invalid: Invalid stream format") << samples << " samples";
   }
 }
 
@@ -290,15 +290,16 @@ TEST(WicTiff, EveryTruncationFails) {
   const std::size_t directoryEnd = 1874 + 2 + 18 * 12 + 4;
   testing::internal::CaptureStderr();
   for (std::size_t n = 0; n < directoryEnd; n += 5) {
-    EXPECT_EQ(test::WicLoadOutcome(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n))),
-              "Invalid stream format")
+    EXPECT_EQ(test::LoadOutcome(PictureKind::Wic, Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n))),
+              "invalid: Invalid stream format")
         << n << " bytes";
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-// Random damage to every suite file: each one loads or fails as an invalid
-// graphic, and nothing is printed. Run in the sanitizer build, this is where
+// Random damage to every suite file: each one loads (a picture with pixels)
+// or fails as the content kind describes (test::CheckLoad), and nothing is
+// printed. Run in the sanitizer build, this is where
 // an over-read or overflow would show.
 TEST(WicTiff, RandomDamageNeverCrashes) {
   std::mt19937 random(20240611);
@@ -313,12 +314,10 @@ TEST(WicTiff, RandomDamageNeverCrashes) {
         const std::size_t span = random() % 4 == 0 ? bytes.size() : std::min<std::size_t>(bytes.size(), 512);
         bytes[random() % span] = static_cast<std::uint8_t>(random());
       }
-      TWICImage image;
-      try {
-        image.LoadFromBytes(bytes);
-        EXPECT_GT(image.Width(), 0);
-      } catch (const EInvalidGraphic&) {
-        EXPECT_EQ(image.Width(), 0);
+      const test::LoadCheck check = test::CheckLoad(PictureKind::Wic, bytes);
+      EXPECT_EQ(check.problem, "");
+      if (check.loaded) {
+        EXPECT_GT(check.width, 0);
       }
     }
   }

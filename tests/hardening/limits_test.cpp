@@ -15,7 +15,9 @@
 #include "graphics/core/checked.h"
 #include "graphics/core/errors.h"
 #include "tests/hardening/builders.h"
+#include "graphics/picture.h"
 #include "tests/hardening/hardening_support.h"
+#include "tests/support/load_check.h"
 #include "tests/support/test_support.h"
 
 namespace velmora {
@@ -356,14 +358,14 @@ class HostileFile : public testing::TestWithParam<Hostile> {};
 TEST_P(HostileFile, FailsOrLoadsWithinItsMemory) {
   const Hostile& h = GetParam();
   // A known fault's reproducer is in tests/data/regressions, where the
-  // regression test checks that it loads or fails as described; its memory
-  // is what the fault is about, so it is not spent here twice.
+  // regression test checks that it loads or fails as its kind describes;
+  // its memory is what the fault is about, so it is not spent here twice.
   if (h.knownFault != nullptr) GTEST_SKIP() << "known fault: " << h.knownFault;
   const Bytes bytes = h.build();
 
   const std::optional<std::uint64_t> before = hardening::CurrentMemory();
   hardening::ResetPeakMemory();
-  const hardening::Outcome outcome = hardening::Check(h.kind, bytes);
+  const test::LoadCheck outcome = test::CheckLoad(h.kind, bytes);
   const std::optional<std::uint64_t> peak = hardening::PeakMemory();
 
   EXPECT_EQ(outcome.problem, "");

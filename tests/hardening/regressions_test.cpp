@@ -1,13 +1,15 @@
 // Files that once crashed, hung or exhausted memory (tests/data/regressions,
 // one folder per fuzz target, with the reproducers of faults not yet mended
-// in its open/ subfolder): each must load or fail with a described kind, and
-// what loads must draw soundly. The whole_path folder holds inputs of the
-// whole-path fuzz target, whose first byte picks the picture kind.
+// in its open/ subfolder): each must load or fail with its kind's described
+// failure, and what loads must draw soundly. A folder is named as its kind
+// in the registry of picture kinds; the whole_path folder holds inputs of
+// the whole-path fuzz target, whose first byte picks the kind's row.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "tests/hardening/hardening_support.h"
+#include "graphics/kinds.h"
+#include "tests/support/load_check.h"
 #include "tests/support/test_support.h"
 
 namespace velmora {
@@ -20,17 +22,17 @@ TEST(Regressions, EveryFileLoadsOrFailsAsDescribed) {
   for (const auto& folder : std::filesystem::directory_iterator(root)) {
     if (!folder.is_directory()) continue;
     const std::string name = folder.path().filename().string();
-    const std::optional<PictureKind> kind = hardening::KindOfFolder(name);
+    const PictureKindInfo* kind = KindNamed(name);
     ASSERT_TRUE(kind || name == "whole_path") << "unknown folder " << name;
     for (const auto& file : std::filesystem::recursive_directory_iterator(folder.path())) {
       if (!file.is_regular_file()) continue;
       const test::Bytes bytes = test::ReadFile(file.path().string());
       ++files;
       if (kind) {
-        EXPECT_EQ(hardening::Check(*kind, bytes).problem, "") << file.path().filename();
+        EXPECT_EQ(test::CheckLoad(kind->kind, bytes).problem, "") << file.path().filename();
       } else if (!bytes.empty()) {
-        EXPECT_EQ(hardening::Check(hardening::KindOfSelector(bytes[0]), std::span(bytes).subspan(1)).problem, "")
-            << file.path().filename();
+        const PictureKindInfo& selected = PictureKinds()[bytes[0] % PictureKinds().size()];
+        EXPECT_EQ(test::CheckLoad(selected.kind, std::span(bytes).subspan(1)).problem, "") << file.path().filename();
       }
     }
   }

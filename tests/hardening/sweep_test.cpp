@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/picture.h"
 #include "tests/hardening/hardening_support.h"
+#include "tests/support/load_check.h"
 #include "tests/support/test_support.h"
 
 namespace velmora {
@@ -61,7 +63,7 @@ std::vector<std::uint8_t> Values(std::uint8_t original) {
 class Sweep : public testing::TestWithParam<SweepFile> {
  protected:
   void Try(const std::string& what, std::span<const std::uint8_t> bytes) {
-    const hardening::Outcome outcome = hardening::Check(GetParam().kind, bytes);
+    const test::LoadCheck outcome = test::CheckLoad(GetParam().kind, bytes);
     loaded_ += outcome.loaded ? 1 : 0;
     if (outcome.problem.empty()) return;
     if (problems_.size() < 20) problems_.push_back(what + ": " + outcome.problem);
@@ -82,7 +84,7 @@ TEST_P(Sweep, TheIntactFileLoads) {
   const std::unique_ptr<TGraphic> picture = NewGraphic(GetParam().kind);
   ASSERT_NO_THROW(picture->LoadFromBytes(bytes));
   EXPECT_GT(picture->Width(), 0);
-  EXPECT_EQ(hardening::Check(GetParam().kind, bytes).problem, "");
+  EXPECT_EQ(test::CheckLoad(GetParam().kind, bytes).problem, "");
 }
 
 TEST_P(Sweep, EveryByteChange) {

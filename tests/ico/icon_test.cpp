@@ -10,6 +10,7 @@
 #include "graphics/ico/icon.h"
 #include "graphics/picture.h"
 #include "tests/bitmap/bmp_fixtures.h"
+#include "tests/support/load_check.h"
 #include "tests/support/test_support.h"
 
 namespace velmora {
@@ -57,20 +58,6 @@ TIcon Load(const Bytes& file) {
   TIcon icon;
   icon.LoadFromBytes(file);
   return icon;
-}
-
-std::string Outcome(const Bytes& file) {
-  TIcon icon;
-  try {
-    icon.LoadFromBytes(file);
-  } catch (const EPictureTooLarge& e) {
-    return std::string("too large: ") + e.what();
-  } catch (const EReadError& e) {
-    return std::string("read error: ") + e.what();
-  } catch (const EInvalidGraphic& e) {
-    return std::string("invalid: ") + e.what();
-  }
-  return "ok";
 }
 
 Rgb TopLeft(const TIcon& icon) {
@@ -175,10 +162,10 @@ TEST(IconFailures, Table) {
       {"PNG entry without IHDR", {test::IcoFile({stubPng}), invalid}},
       {"PNG file named .ico", {test::SimplePng(1, 1, 2, {1, 2, 3}), invalid}},
   };
-  for (const auto& [name, c] : cases) EXPECT_EQ(Outcome(c.first), c.second) << name;
-  EXPECT_EQ(Outcome(good), "ok");
-  EXPECT_EQ(Outcome(two), "ok");
-  EXPECT_EQ(Outcome(patched(good, 2, 0, 2)), "ok") << "type 0 is read like type 1";
+  for (const auto& [name, c] : cases) EXPECT_EQ(test::LoadOutcome(PictureKind::Icon, c.first), c.second) << name;
+  EXPECT_EQ(test::LoadOutcome(PictureKind::Icon, good), "ok");
+  EXPECT_EQ(test::LoadOutcome(PictureKind::Icon, two), "ok");
+  EXPECT_EQ(test::LoadOutcome(PictureKind::Icon, patched(good, 2, 0, 2)), "ok") << "type 0 is read like type 1";
 }
 
 TEST(IconFailures, LoadFailureLeavesTheIconEmpty) {
@@ -271,7 +258,7 @@ TEST(IconAlpha, AlphaChannelOrMask) {
   Bytes noMask = AlphaIcon(255, 255, false, false);
   noMask.resize(noMask.size() - 4);
   test::SetU32(noMask, 6 + 8, static_cast<std::uint32_t>(noMask.size() - 22));
-  EXPECT_EQ(Outcome(noMask), "ok");
+  EXPECT_EQ(test::LoadOutcome(PictureKind::Icon, noMask), "ok");
 }
 
 // ---------------------------------------------------------------------------
@@ -377,18 +364,16 @@ TEST(IconSamples, MatchReference) {
 }
 
 // ---------------------------------------------------------------------------
-// Damage: every truncation and directory patch of real icons ends in an icon
-// or one of the reader's failures.
+// Damage: every truncation and directory patch of real icons loads or fails
+// as the icon kind describes, and what loads draws soundly
+// (test::CheckLoad).
 
 TEST(IconDamage, TruncationsAndPatches) {
   for (const char* name : {"smile.ico", "png-32bpp-alpha.ico", "black_and_white.ico", "python.ico"}) {
     SCOPED_TRACE(name);
     const Bytes file = test::ReadFile(test::DataPath(std::string("ico/") + name));
-    for (std::size_t n = 0; n < file.size(); ++n) {
-      const std::string outcome = Outcome(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n)));
-      ASSERT_TRUE(outcome.starts_with("invalid: ") || outcome.starts_with("read error: ") || outcome == "ok")
-          << n << " bytes: " << outcome;
-    }
+    for (std::size_t n = 0; n < file.size(); ++n)
+      ASSERT_EQ(test::CheckLoad(PictureKind::Icon, std::span(file.data(), n)).problem, "") << n << " bytes";
     // The directory and the start of the first entry's header.
     const std::size_t first = file[18] | (file[19] << 8);
     std::vector<std::size_t> positions;
@@ -398,9 +383,7 @@ TEST(IconDamage, TruncationsAndPatches) {
       for (std::uint8_t v : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
         Bytes patched = file;
         patched[at] = v;
-        const std::string outcome = Outcome(patched);
-        ASSERT_TRUE(outcome == "ok" || outcome.starts_with("invalid: ") || outcome.starts_with("too large: "))
-            << "byte " << at << " = " << int{v} << ": " << outcome;
+        ASSERT_EQ(test::CheckLoad(PictureKind::Icon, patched).problem, "") << "byte " << at << " = " << int{v};
       }
     }
   }

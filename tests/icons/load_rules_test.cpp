@@ -1,9 +1,14 @@
-// The load rules: kind by extension alone, the open failure, the folder part.
+// The load rules: kind by extension alone, the open failure, the folder part;
+// the registry of picture kinds they read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
+#include "graphics/content/image.h"
 #include "graphics/core/errors.h"
+#include "graphics/kinds.h"
 #include "graphics/picture.h"
 #include "tests/support/test_support.h"
 
@@ -74,6 +79,44 @@ TEST(LoadRules, KindComesFromTheNameAlone) {
   EXPECT_EQ(picture->Width(), 32);
   EXPECT_EQ(LoadFailure(dir.File("logo.bmp")), "Bitmap image is not valid.");
   EXPECT_EQ(LoadFailure(dir.File("bitmap.png")), std::string(EPNGInvalidFileHeader::Message) + ".");
+}
+
+// Every extension of a row leads to that row, in any letter case; an
+// extension listed twice would leave the later row unreachable.
+TEST(KindRegistry, EachExtensionLeadsToItsOwnKind) {
+  for (const PictureKindInfo& info : PictureKinds()) {
+    EXPECT_EQ(&KindInfo(info.kind), &info) << info.name;
+    EXPECT_EQ(KindNamed(info.name), &info) << info.name;
+    for (const std::string_view ext : info.extensions) {
+      std::string upper(ext);
+      for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+      EXPECT_EQ(KindForExtension(ext), info.kind) << ext;
+      EXPECT_EQ(KindForExtension(upper), info.kind) << upper;
+    }
+  }
+}
+
+// A kind with a content test is one the content kind reads: its sample
+// passes its own test and no other kind's, and loads as content.
+TEST(KindRegistry, ContentTestsAreWhatTheContentKindReads) {
+  const std::pair<std::string_view, const char*> samples[] = {
+      {"png", "pngsuite/basn2c08.png"}, {"bmp", "bmpsuite/g/pal8.bmp"}, {"ico", "ico/smile.ico"}};
+  for (const PictureKindInfo& info : PictureKinds()) {
+    if (info.contentTest == nullptr) continue;
+    SCOPED_TRACE(std::string(info.name));
+    const auto sample = std::find_if(std::begin(samples), std::end(samples),
+                                     [&](const auto& s) { return s.first == info.name; });
+    ASSERT_NE(sample, std::end(samples)) << "no sample file for this kind";
+    const test::Bytes bytes = test::ReadFile(test::DataPath(sample->second));
+    for (const PictureKindInfo& other : PictureKinds()) {
+      if (other.contentTest != nullptr) {
+        EXPECT_EQ(other.contentTest(bytes), &other == &info) << other.name;
+      }
+    }
+    TWICImage content;
+    EXPECT_NO_THROW(content.LoadFromBytes(bytes));
+    EXPECT_GT(content.Width(), 0);
+  }
 }
 
 }  // namespace

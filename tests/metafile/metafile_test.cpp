@@ -15,6 +15,7 @@
 #include "graphics/picture.h"
 #include "graphics/metafile/raster/text.h"
 #include "tests/metafile/metafile_builder.h"
+#include "tests/support/load_check.h"
 #include "tests/support/test_support.h"
 
 namespace velmora {
@@ -29,16 +30,6 @@ namespace meta = test::meta;
 
 constexpr Rgb kRed{255, 0, 0}, kBlack{0, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255};
 const std::uint32_t kRedRef = ColourRef(255, 0, 0);
-
-std::string Outcome(const Bytes& bytes) {
-  TMetafile picture;
-  try {
-    picture.LoadFromBytes(bytes);
-  } catch (const EInvalidGraphic& e) {
-    return std::string("invalid: ") + e.what();
-  }
-  return "ok";
-}
 
 TSurface Draw(const Bytes& bytes, int n = 100) {
   TMetafile picture;
@@ -126,15 +117,15 @@ TEST(MetafileLoad, RefusesWhatIsNoMetafileOrIsDamaged) {
       {"enhanced record of size 0", Patched(emf, firstRecord + 4, 0)},
       {"enhanced record past the end", Patched(emf, firstRecord + 4, 0x10000)},
   };
-  for (const auto& [name, bytes] : cases) EXPECT_EQ(Outcome(bytes), "invalid: Metafile is not valid") << name;
+  for (const auto& [name, bytes] : cases) EXPECT_EQ(test::LoadOutcome(PictureKind::Metafile, bytes), "invalid: Metafile is not valid") << name;
 
   // What the reader does not hold against a file: a record count that does
   // not match, bytes after the declared length, a checksum that is right.
-  EXPECT_EQ(Outcome(Patched(emf, 52, 0xFFFFFFFF)), "ok");
+  EXPECT_EQ(test::LoadOutcome(PictureKind::Metafile, Patched(emf, 52, 0xFFFFFFFF)), "ok");
   Bytes trailing = emf;
   trailing.insert(trailing.end(), {1, 2, 3});
-  EXPECT_EQ(Outcome(trailing), "ok");
-  EXPECT_EQ(Outcome(wmf), "ok");
+  EXPECT_EQ(test::LoadOutcome(PictureKind::Metafile, trailing), "ok");
+  EXPECT_EQ(test::LoadOutcome(PictureKind::Metafile, wmf), "ok");
 }
 
 TEST(MetafileLoad, SizeAt96DotsPerInch) {

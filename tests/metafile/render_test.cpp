@@ -1,6 +1,7 @@
-// Renders every metafile of tests/data/metafile into the build folder as a
-// 256 x 256 PNG (metafile_renders/<name>.png) for a person to look at, and
-// checks that each one draws something within its square.
+// Renders every metafile of tests/data/metafile and two samplers built here
+// into the build folder as 256 x 256 PNGs (metafile_renders/<name>.png) for
+// a person to look at. Each sample file must draw something within its
+// square; the samplers must draw what their records say at known places.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,41 @@
 
 namespace velmora {
 namespace {
+
+// A surface pixel and the colour the metafile's records give it.
+struct Spot {
+  const char* what;
+  int x, y;
+  Rgb colour;
+};
+
+void ExpectSpots(const TSurface& surface, std::initializer_list<Spot> spots) {
+  for (const Spot& s : spots) {
+    const Rgb c = surface.Pixel(s.x, s.y);
+    EXPECT_TRUE(c == s.colour) << s.what << " at " << s.x << "," << s.y << ": " << int{c.r} << "," << int{c.g} << ","
+                               << int{c.b} << " instead of " << int{s.colour.r} << "," << int{s.colour.g} << ","
+                               << int{s.colour.b};
+  }
+}
+
+// Pixels of the rectangle [left, right) x [top, bottom) in a colour.
+int CountIn(const TSurface& surface, int left, int top, int right, int bottom, Rgb colour) {
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) n += surface.Pixel(x, y) == colour;
+  return n;
+}
+
+// Pixels of the rectangle dark enough to be ink of black text.
+int DarkIn(const TSurface& surface, int left, int top, int right, int bottom) {
+  int n = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const Rgb c = surface.Pixel(x, y);
+      n += c.r < 96 && c.g < 96 && c.b < 96;
+    }
+  return n;
+}
 
 TEST(MetafileRender, SamplesToPng) {
   const std::filesystem::path out = std::filesystem::path(VELMORA_BINARY_DIR) / "metafile_renders";
@@ -112,6 +148,35 @@ TEST(MetafileRender, SamplerToPng) {
   std::filesystem::create_directories(out);
   SavePngFile(surface, (out / "sampler.png").string());
   test::WriteFile((out / "sampler.emf").string(), bytes);  // beside it, as a seed for fuzzing
+
+  // The frame maps one unit to one pixel.
+  const Rgb yellow{255, 200, 0}, lightBlue{120, 170, 255}, purple{200, 0, 200};
+  ExpectSpots(surface, {
+                           {"gradient at its red vertex", 0, 15, {255, 0, 0}},
+                           {"ellipse fill", 32, 150, yellow},
+                           {"ellipse outline", 4, 150, {0, 0, 0}},
+                           {"round rectangle fill", 93, 150, yellow},
+                           {"star centre, alternate rule: a hole", 30, 212, kWhite},
+                           {"star point, alternate rule", 30, 188, yellow},
+                           {"star centre, winding rule: filled", 90, 212, yellow},
+                           {"Bezier path fill", 165, 225, lightBlue},
+                           {"bitmap top row, cyan", 214, 184, {0, 255, 255}},
+                           {"bitmap top row, white", 245, 184, kWhite},
+                           {"bitmap bottom row, red", 214, 195, {255, 0, 0}},
+                           {"bitmap bottom row, black", 245, 195, {0, 0, 0}},
+                           {"turned rectangle inside the clip", 237, 234, purple},
+                           {"turned rectangle clipped away", 226, 203, kWhite},
+                       });
+  // Each hatched rectangle shows hatch lines and background.
+  for (int h = 0; h < 6; ++h) {
+    EXPECT_GT(CountIn(surface, 5 + h * 42, 35, 41 + h * 42, 59, {0, 0, 160}), 20) << "hatch " << h;
+    EXPECT_GT(CountIn(surface, 5 + h * 42, 35, 41 + h * 42, 59, kWhite), 20) << "hatch " << h;
+  }
+  // The wide pens: green and orange, 7 and 9 units wide.
+  EXPECT_GT(CountIn(surface, 10, 90, 100, 121, {0, 128, 0}), 300);
+  EXPECT_GT(CountIn(surface, 110, 90, 200, 121, {200, 100, 0}), 400);
+  // The plain text line has black ink.
+  EXPECT_GT(DarkIn(surface, 4, 238, 140, 256), 100);
 }
 
 // A placeable metafile with 16-bit records: window mapping, objects, an
@@ -160,6 +225,23 @@ TEST(MetafileRender, PlaceableSamplerToPng) {
   std::filesystem::create_directories(out);
   SavePngFile(surface, (out / "sampler_placeable.png").string());
   test::WriteFile((out / "sampler_placeable.wmf").string(), bytes);
+
+  // The window of 1000 x 1000 units fills the 256 x 256 surface: a unit is
+  // 0.256 pixels.
+  const Rgb green{90, 160, 90}, yellow{240, 240, 120};
+  ExpectSpots(surface, {
+                           {"outside the ellipse", 5, 5, kWhite},
+                           {"below the ellipse", 128, 240, kWhite},
+                           {"ellipse, left of the triangle", 30, 128, green},
+                           {"ellipse, above the triangle", 128, 30, green},
+                           {"triangle, below the text", 80, 180, yellow},
+                           {"triangle near its right corner", 200, 185, yellow},
+                       });
+  // Both lines of text have ink, over the triangle and the ellipse with a
+  // transparent background.
+  EXPECT_GT(DarkIn(surface, 70, 100, 150, 135), 40) << "\"Caf\xC3\xA9 \xE2\x82\xAC\"";
+  EXPECT_GT(DarkIn(surface, 90, 135, 150, 170), 40) << "two Chinese characters";
+  EXPECT_EQ(CountIn(surface, 70, 100, 150, 170, kWhite), 0) << "text background left transparent";
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "graphics/kinds.h"
+
+#include "graphics/bmp/bitmap.h"
+#include "graphics/bmp/dib.h"
+#include "graphics/content/decoders.h"
+#include "graphics/content/image.h"
+#include "graphics/ico/icon.h"
+#include "graphics/metafile/metafile.h"
+#include "graphics/png/file.h"
+#include "graphics/png/image.h"
+#include "graphics/png/signature.h"
+
+namespace velmora {
+
+namespace {
+
+template <typename Kind>
+std::unique_ptr<TGraphic> Create() {
+  return std::make_unique<Kind>();
+}
+
+std::unique_ptr<TGraphic> TryLoadPng(const std::string& fileName) { return TryLoadPngFile(fileName); }
+
+constexpr std::string_view kPngExtensions[] = {"png"};
+constexpr std::string_view kBitmapExtensions[] = {"bmp"};
+constexpr std::string_view kIconExtensions[] = {"ico"};
+constexpr std::string_view kMetafileExtensions[] = {"emf", "wmf"};
+constexpr std::string_view kContentExtensions[] = {"tif", "tiff"};
+
+constexpr PictureKindInfo kKinds[] = {
+    {PictureKind::Png, "png", kPngExtensions, StartsWithPngSignature, Create<TPngImage>, TryLoadPng, true,
+     {.invalidText = {}, .readErrorWhenShort = false}},
+    {PictureKind::Bitmap, "bmp", kBitmapExtensions, StartsAsBitmapFile, Create<TBitmap>, nullptr, true,
+     {.invalidText = kBitmapNotValid, .readErrorWhenShort = true}},
+    {PictureKind::Icon, "ico", kIconExtensions, StartsAsIconFile, Create<TIcon>, nullptr, true,
+     {.invalidText = kIconNotValid, .readErrorWhenShort = true}},
+    {PictureKind::Metafile, "metafile", kMetafileExtensions, nullptr, Create<TMetafile>, nullptr, false,
+     {.invalidText = "Metafile is not valid", .readErrorWhenShort = false}},
+    {PictureKind::Wic, "content", kContentExtensions, nullptr, Create<TWICImage>, nullptr, true,
+     {.invalidText = wic::kInvalidStreamFormat, .readErrorWhenShort = false}},
+};
+
+constexpr bool RowsInKindOrder() {
+  for (std::size_t i = 0; i < std::size(kKinds); ++i)
+    if (static_cast<std::size_t>(kKinds[i].kind) != i) return false;
+  return true;
+}
+static_assert(RowsInKindOrder(), "the rows follow the order of PictureKind");
+
+}  // namespace
+
+std::span<const PictureKindInfo> PictureKinds() { return kKinds; }
+
+const PictureKindInfo& KindInfo(PictureKind kind) { return kKinds[static_cast<std::size_t>(kind)]; }
+
+const PictureKindInfo* KindNamed(std::string_view name) {
+  for (const PictureKindInfo& info : kKinds)
+    if (info.name == name) return &info;
+  return nullptr;
+}
+
+}  // namespace velmora
