@@ -35,7 +35,7 @@ constexpr PictureKindInfo kKinds[] = {
     {PictureKind::Icon, "ico", kIconExtensions, StartsAsIconFile, Create<TIcon>, nullptr, true,
      {.invalidText = kIconNotValid, .readErrorWhenShort = true}},
     {PictureKind::Metafile, "metafile", kMetafileExtensions, nullptr, Create<TMetafile>, nullptr, false,
-     {.invalidText = "Metafile is not valid", .readErrorWhenShort = false}},
+     {.invalidText = kMetafileNotValid, .readErrorWhenShort = false}},
     {PictureKind::Wic, "content", kContentExtensions, nullptr, Create<TWICImage>, nullptr, true,
      {.invalidText = wic::kInvalidStreamFormat, .readErrorWhenShort = false}},
 };

@@ -1,7 +1,10 @@
 // Failure kinds of the picture library and the text the error box shows.
 //
-// Every fault has its own class; the fixed messages live in one table below
-// (the Message constant of each class). Callers throw the specific class.
+// Every fault has its own class; callers throw the specific class. The fixed
+// messages of the general and the PNG failures are the Message constants
+// below; each other picture kind names its invalid-picture text once, as a
+// constant in its own header, and its row of the kind registry
+// (graphics/kinds.h) refers to it.
 #pragma once
 
 #include <exception>

@@ -12,6 +12,9 @@
 
 namespace velmora {
 
+// The text of every metafile failure, whatever the format and the damage.
+inline constexpr const char* kMetafileNotValid = "Metafile is not valid";
+
 class TMetafile : public TGraphic {
  public:
   enum class Format { None, Enhanced, Placeable };

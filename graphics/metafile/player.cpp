@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "graphics/core/errors.h"
+#include "graphics/metafile/metafile.h"
 
 namespace velmora::metafile {
 
-void ThrowInvalidMetafile() { throw EInvalidGraphic("Metafile is not valid"); }
+void ThrowInvalidMetafile() { throw EInvalidGraphic(kMetafileNotValid); }
 
 void CheckRecordChain(std::span<const std::uint8_t> data, std::size_t offset, const RecordFormat& format) {
   const auto any = [](std::uint32_t, const RecordView&) { return true; };

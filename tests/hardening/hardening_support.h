@@ -15,7 +15,8 @@ namespace velmora::hardening {
 void RepairPngCrcs(std::vector<std::uint8_t>& png);
 
 // The peak resident memory of this process since the last ResetPeakMemory,
-// in bytes; nothing when the system does not offer it.
+// in bytes; nothing when the system does not offer it or when the build
+// runs under ThreadSanitizer (whose shadow memory hides what the code takes).
 void ResetPeakMemory();
 std::optional<std::uint64_t> PeakMemory();
 std::optional<std::uint64_t> CurrentMemory();
