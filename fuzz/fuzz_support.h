@@ -28,7 +28,8 @@ inline bool Load(TGraphic& picture, const std::uint8_t* data, std::size_t size) 
 }
 
 // Draws the picture into fresh white squares of the given edge lengths. A
-// drawing failure of a described kind is allowed (the error box shows it).
+// drawing failure the program reports (an Exception: the error box shows it)
+// is allowed.
 inline void DrawAt(const TGraphic& picture, std::initializer_list<int> sizes) {
   for (const int n : sizes) {
     TSurface surface(n, n, kWhite);

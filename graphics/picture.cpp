@@ -12,7 +12,7 @@ namespace velmora {
 
 namespace {
 
-// On this platform "/" is the only path separator: a backslash or a colon is
+// On Linux "/" is the only path separator: a backslash or a colon is
 // an ordinary character of a file name, so it neither ends the folder part
 // nor hides an extension.
 constexpr char kSeparator = '/';

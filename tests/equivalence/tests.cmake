@@ -6,5 +6,5 @@ velmora_test(test_equivalence
   SOURCES equivalence/generation_test.cpp equivalence/reader_engines_test.cpp
           equivalence/png_file_test.cpp equivalence/fixtures.cpp
   LIBS velmora_icons velmora_test_support
-  LABELS core threads)
+  LABELS core-threads)
 add_dependencies(test_equivalence velmora-cli)

@@ -10,18 +10,6 @@ namespace velmora::hardening {
 
 namespace {
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadSanitizer = true;
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
-
 std::optional<std::uint64_t> StatusField(const char* field) {
   // ThreadSanitizer keeps several bytes of shadow for every byte touched, so
   // the resident size says nothing of what the code itself takes.

@@ -14,6 +14,33 @@ namespace velmora::hardening {
 // the first chunk whose length reaches past the end.
 void RepairPngCrcs(std::vector<std::uint8_t>& png);
 
+// Whether this build runs under AddressSanitizer or ThreadSanitizer, whose
+// shadow memory counts in the process's resident size.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define VELMORA_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELMORA_TSAN 1
+#endif
+#endif
+#ifdef VELMORA_ASAN
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#ifdef VELMORA_TSAN
+inline constexpr bool kThreadSanitizer = true;
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+
 // The peak resident memory of this process since the last ResetPeakMemory,
 // in bytes; nothing when the system does not offer it or when the build
 // runs under ThreadSanitizer (whose shadow memory hides what the code takes).

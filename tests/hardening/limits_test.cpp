@@ -1,8 +1,8 @@
 // Resource limits: hostile files built here (pictures declaring a huge size
 // over a few bytes of data, a zlib stream that inflates far beyond the
 // picture, metafiles with huge counts, coordinates, pens, fonts and
-// transforms, RLE that runs past its rows) must load or fail with a
-// described kind, never crash, and cost little memory: a reader decides from
+// transforms, RLE that runs past its rows) must load or fail with their
+// kind's own failure (its registry row), never crash, and cost little memory: a reader decides from
 // the header whether a picture fits before it allocates, and fills only the
 // memory its data reaches. Speed is left to the fuzz timeouts.
 #include <gtest/gtest.h>
@@ -31,17 +31,7 @@ using hardening::Wmf;
 constexpr std::uint32_t kIntMin = 0x80000000u, kIntMax = 0x7FFFFFFFu;
 constexpr std::uint64_t kMiB = 1 << 20;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using hardening::kAddressSanitizer;
 
 // What the memory of one load and draw may grow by: the input, a few
 // decoder buffers, the surfaces. A picture of the largest legal size that
@@ -52,8 +42,8 @@ constexpr std::uint64_t kMemoryAllowance = (kAddressSanitizer ? 64 + 160 : 64) *
 
 enum class Expect {
   TooLarge,  // EPictureTooLarge, decided from the header
-  Fails,     // any described failure
-  Either,    // loads, or a described failure
+  Fails,     // any failure of the kind's own
+  Either,    // loads, or a failure of the kind's own
 };
 
 struct Hostile {

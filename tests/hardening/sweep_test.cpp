@@ -1,7 +1,7 @@
 // Corruption sweeps: for one small valid file of each kind, every single-byte
 // change (several values) at a set of positions and every truncation must
-// load, or fail with a described failure kind; what loads must draw at 16
-// and 48 and give the same pixels when loaded again.
+// load, or fail with the kind's own failure (its registry row); what loads
+// must draw at 16 and 48 and give the same pixels when loaded again.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -11,7 +11,7 @@ velmora_test(test_hardening
 velmora_test(test_write_faults
   SOURCES hardening/write_faults_test.cpp
   LIBS velmora_icons velmora_test_support
-  LABELS core threads)
+  LABELS core-threads)
 
 # The copy-data channel as the window serves it: needs Qt's event loop (no
 # display), so it is built with the window.
@@ -19,5 +19,5 @@ if(VELMORA_GUI)
   velmora_test(test_hardening_channel
     SOURCES hardening/hardening_support.cpp hardening/channel_test.cpp
     LIBS velmora_ui velmora_test_support
-    LABELS core threads)
+    LABELS core-threads)
 endif()
