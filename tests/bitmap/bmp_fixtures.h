@@ -10,14 +10,6 @@
 
 namespace velmora::test {
 
-inline void PutU16(Bytes& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-inline void PutU32(Bytes& out, std::uint32_t v) {
-  PutU16(out, v & 0xFFFF);
-  PutU16(out, v >> 16);
-}
 inline void SetU32(Bytes& out, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
@@ -39,27 +31,27 @@ struct Dib {
   // Header, masks, colour table.
   Bytes Info() const {
     Bytes out;
-    PutU32(out, headerSize);
+    Put32(out, headerSize);
     if (headerSize == 12) {
-      PutU16(out, static_cast<std::uint32_t>(width));
-      PutU16(out, static_cast<std::uint32_t>(height));
-      PutU16(out, planes);
-      PutU16(out, bitCount);
+      Put16(out, static_cast<std::uint32_t>(width));
+      Put16(out, static_cast<std::uint32_t>(height));
+      Put16(out, planes);
+      Put16(out, bitCount);
     } else {
-      PutU32(out, static_cast<std::uint32_t>(width));
-      PutU32(out, static_cast<std::uint32_t>(height));
-      PutU16(out, planes);
-      PutU16(out, bitCount);
-      PutU32(out, compression);
-      PutU32(out, 0);  // image size
-      PutU32(out, 2835);
-      PutU32(out, 2835);
-      PutU32(out, colorsUsed);
-      PutU32(out, 0);  // important colours
+      Put32(out, static_cast<std::uint32_t>(width));
+      Put32(out, static_cast<std::uint32_t>(height));
+      Put16(out, planes);
+      Put16(out, bitCount);
+      Put32(out, compression);
+      Put32(out, 0);  // image size
+      Put32(out, 2835);
+      Put32(out, 2835);
+      Put32(out, colorsUsed);
+      Put32(out, 0);  // important colours
       std::size_t m = 0;
-      while (out.size() < headerSize) PutU32(out, headerSize >= 52 && m < masks.size() ? masks[m++] : 0);
+      while (out.size() < headerSize) Put32(out, headerSize >= 52 && m < masks.size() ? masks[m++] : 0);
       if (headerSize < 52)
-        for (std::uint32_t mask : masks) PutU32(out, mask);
+        for (std::uint32_t mask : masks) Put32(out, mask);
     }
     for (const Rgb& c : palette) {
       out.push_back(c.b);
@@ -74,9 +66,9 @@ struct Dib {
   Bytes File(const Bytes& bits) const {
     const Bytes info = Info();
     Bytes out{'B', 'M'};
-    PutU32(out, static_cast<std::uint32_t>(14 + info.size() + bits.size()));
-    PutU32(out, 0);
-    PutU32(out, static_cast<std::uint32_t>(14 + info.size()));
+    Put32(out, static_cast<std::uint32_t>(14 + info.size() + bits.size()));
+    Put32(out, 0);
+    Put32(out, static_cast<std::uint32_t>(14 + info.size()));
     out.insert(out.end(), info.begin(), info.end());
     out.insert(out.end(), bits.begin(), bits.end());
     return out;
@@ -93,19 +85,19 @@ struct IconEntry {
 // An icon file: header (reserved 0, type, count), directory, entry data.
 inline Bytes IcoFile(const std::vector<IconEntry>& entries, std::uint16_t type = 1) {
   Bytes out;
-  PutU16(out, 0);
-  PutU16(out, type);
-  PutU16(out, static_cast<std::uint32_t>(entries.size()));
+  Put16(out, 0);
+  Put16(out, type);
+  Put16(out, static_cast<std::uint32_t>(entries.size()));
   std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
   for (const IconEntry& e : entries) {
     out.push_back(e.width);
     out.push_back(e.height);
     out.push_back(0);
     out.push_back(0);
-    PutU16(out, 1);
-    PutU16(out, e.bitCount);
-    PutU32(out, static_cast<std::uint32_t>(e.data.size()));
-    PutU32(out, offset);
+    Put16(out, 1);
+    Put16(out, e.bitCount);
+    Put32(out, static_cast<std::uint32_t>(e.data.size()));
+    Put32(out, offset);
     offset += static_cast<std::uint32_t>(e.data.size());
   }
   for (const IconEntry& e : entries) out.insert(out.end(), e.data.begin(), e.data.end());

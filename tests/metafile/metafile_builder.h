@@ -12,14 +12,6 @@
 
 namespace velmora::test {
 
-inline void Put16(Bytes& b, std::uint32_t v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-inline void Put32(Bytes& b, std::uint32_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
 inline std::uint32_t FloatBits(float f) {
   std::uint32_t v;
   std::memcpy(&v, &f, 4);

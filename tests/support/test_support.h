@@ -14,6 +14,17 @@ namespace velmora::test {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Little-endian fields for the fixtures that build bitmap, icon and
+// metafile bytes (written here, apart from the readers' own byte order).
+inline void Put16(Bytes& out, std::uint32_t v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+inline void Put32(Bytes& out, std::uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
 // Path of a file under tests/data.
 std::string DataPath(std::string_view relative);
 Bytes ReadFile(const std::string& path);
