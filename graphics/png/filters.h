@@ -29,7 +29,8 @@ inline constexpr int kFilterTypes = 5;
 // a, then b, on ties. (a + b - c) - a = b - c and so on.
 inline int PaethPredictor(int a, int b, int c) {
   const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-  return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+  const int bOrC = pb <= pc ? b : c;
+  return pa <= pb && pa <= pc ? a : bOrC;
 }
 
 template <int Type>
