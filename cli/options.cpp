@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "graphics/kinds.h"
 #include "icons/packager/ico_writer.h"
 #include "icons/packager/icon_renderer.h"
 #include "velmora/version.h"
@@ -22,6 +23,17 @@ namespace {
 // The help text keeps to this many columns where it wraps a list.
 constexpr std::size_t kHelpWidth = 90;
 constexpr std::string_view kHelpIndent = "                    ";
+
+// The extensions of every picture kind, in the registry's order.
+std::string PictureExtensions() {
+  std::string text;
+  for (const PictureKindInfo& kind : PictureKinds())
+    for (const std::string_view extension : kind.extensions) {
+      if (!text.empty()) text += ", ";
+      text += extension;
+    }
+  return text;
+}
 
 // "--preset NAME" and its presets, each with its sizes, the default marked,
 // wrapped at kHelpWidth below the option.
@@ -90,7 +102,9 @@ std::string HelpText() {
          "  --quiet           print nothing but failures\n"
          "  --help            show this text\n"
          "\n"
-         "Pictures: png, bmp, ico, emf, wmf, tif, tiff (chosen by the extension).\n"
+         "Pictures: " +
+         PictureExtensions() +
+         " (chosen by the extension).\n"
          "Prints one line per file written; with any option beyond --preset and --out, also a\n"
          "summary line (files, bytes, time) on stderr.\n"
          "Exit status: 0 done, 1 a failure (its text on stderr) or stale files (--check), 2 usage.\n"

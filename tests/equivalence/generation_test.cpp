@@ -77,7 +77,7 @@ const std::vector<int> kSizeLists[] = {
     {29, 260, 16, 97},
 };
 
-TEST(SpeedIdentity, BenchLikePicturesGiveTheSameFilesOnOneAndTwoThreads) {
+TEST(SameBytes, BenchLikePicturesGiveTheSameFilesOnOneAndTwoThreads) {
   const Bytes gama = test::Chunk("gAMA", Bytes{0, 1, 0x86, 0xA0});
   const struct {
     const char* name;
@@ -107,7 +107,7 @@ TEST(SpeedIdentity, BenchLikePicturesGiveTheSameFilesOnOneAndTwoThreads) {
   }
 }
 
-TEST(SpeedIdentity, PngSuiteGivesTheSameFilesOnOneAndTwoThreads) {
+TEST(SameBytes, PngSuiteGivesTheSameFilesOnOneAndTwoThreads) {
   const std::vector<int> sizes = {29, 256, 40};
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(test::DataPath("pngsuite"))) {
@@ -125,7 +125,7 @@ TEST(SpeedIdentity, PngSuiteGivesTheSameFilesOnOneAndTwoThreads) {
   EXPECT_GT(checked, 100);
 }
 
-TEST(SpeedIdentity, StreamedEncoderMatchesOneDeflateCall) {
+TEST(SameBytes, StreamedEncoderMatchesOneDeflateCall) {
   // Several IDAT chunks (noise hardly compresses), a one-pixel surface, a
   // row narrower than a pixel group, and an encoder reused for each.
   PngEncoder encoder;
@@ -220,7 +220,7 @@ CliResult Cli(const std::string& env, const std::string& picture) {
   return r;
 }
 
-TEST(SpeedIdentity, ThreadSettingOfTheCommandLineChangesNoByte) {
+TEST(SameBytes, ThreadSettingOfTheCommandLineChangesNoByte) {
   test::TempDir dir;
   test::WriteFile(dir.File("photo.png"), equivalence::FilteredPng(equivalence::PhotoLike(200, 180), {}, 8192));
   const CliResult single = Cli("VELMORA_THREADS=1", dir.File("photo.png"));
