@@ -1,7 +1,6 @@
 // Format recognition of TWICImage and the formats it reads through the
 // program's own readers (PNG, BMP, ICO). TIFF, JPEG and GIF have a file each.
 #include "graphics/content/image.h"
-#include "graphics/core/byte_order.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,12 +9,13 @@
 #include <vector>
 
 #include "graphics/bmp/bitmap.h"
+#include "graphics/content/decoders.h"
+#include "graphics/core/byte_order.h"
 #include "graphics/core/checked.h"
 #include "graphics/core/errors.h"
 #include "graphics/ico/icon.h"
 #include "graphics/png/image.h"
 #include "graphics/png/signature.h"
-#include "graphics/content/decoders.h"
 
 namespace velmora {
 

@@ -1,5 +1,4 @@
 #include "platform/copy_data.h"
-#include "platform/file_io.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/file_io.h"
 
 namespace velmora::platform {
 

@@ -402,17 +402,9 @@ struct SuiteFile {
 };
 
 std::vector<SuiteFile> SuiteFiles() {
-  std::ifstream in(test::DataPath("bmpsuite/MANIFEST.csv"));
   std::vector<SuiteFile> rows;
-  std::string line;
-  std::getline(in, line);  // column names
-  while (std::getline(in, line)) {
-    std::vector<std::string> f;
-    std::stringstream fields(line);
-    for (std::string v; std::getline(fields, v, ',');) f.push_back(v);
-    if (f.size() < 7) continue;
+  for (const auto& f : test::ReadManifest("bmpsuite/MANIFEST.csv", 7))
     rows.push_back({f[0], f[1], std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[6])});
-  }
   return rows;
 }
 

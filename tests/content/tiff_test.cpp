@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "graphics/core/errors.h"
 #include "graphics/content/image.h"
@@ -64,17 +62,9 @@ struct ManifestRow {
 };
 
 std::vector<ManifestRow> ReadManifest() {
-  std::ifstream in(test::DataPath("tiff/MANIFEST.csv"));
   std::vector<ManifestRow> rows;
-  std::string line;
-  std::getline(in, line);  // column names
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::stringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
-    if (fields.size() < 14) continue;
-    rows.push_back({fields[0], std::stoi(fields[1]), std::stoi(fields[2]), fields[13] == "yes"});
-  }
+  for (const auto& f : test::ReadManifest("tiff/MANIFEST.csv", 14))
+    rows.push_back({f[0], std::stoi(f[1]), std::stoi(f[2]), f[13] == "yes"});
   return rows;
 }
 

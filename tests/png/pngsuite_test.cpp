@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <typeinfo>
 
 #include "graphics/core/errors.h"
@@ -23,15 +21,8 @@ struct SuiteFile {
 };
 
 std::vector<SuiteFile> Manifest() {
-  std::ifstream in(test::DataPath("pngsuite/MANIFEST.csv"));
   std::vector<SuiteFile> files;
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    std::vector<std::string> f;
-    std::stringstream ss(line);
-    for (std::string cell; std::getline(ss, cell, ',');) f.push_back(cell);
-    if (f.size() < 10) continue;
+  for (const auto& f : test::ReadManifest("pngsuite/MANIFEST.csv", 10)) {
     const std::uint32_t g = f[8].empty() ? 0 : static_cast<std::uint32_t>(std::lround(std::stod(f[8]) * 100000));
     files.push_back({f[0], f[9] == "yes", g});
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace velmora::test {
@@ -17,6 +18,20 @@ Bytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::vector<std::string>> ReadManifest(std::string_view relative, std::size_t minFields) {
+  std::ifstream in(DataPath(relative));
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  std::getline(in, line);  // column names
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::stringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    if (fields.size() >= minFields) rows.push_back(std::move(fields));
+  }
+  return rows;
 }
 
 void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -28,6 +28,10 @@ inline void Put32(Bytes& out, std::uint32_t v) {
 // Path of a file under tests/data.
 std::string DataPath(std::string_view relative);
 Bytes ReadFile(const std::string& path);
+// The rows of a test suite's MANIFEST.csv (relative to the test data folder)
+// after its line of column names, each split at its commas; rows with fewer
+// than minFields fields are left out.
+std::vector<std::vector<std::string>> ReadManifest(std::string_view relative, std::size_t minFields);
 void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // A fresh folder under the system's temporary folder, removed with its content.
