@@ -5,14 +5,17 @@
 #include <exception>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "graphics/core/errors.h"
+#include "graphics/core/picture_threads.h"
 #include "graphics/picture.h"
 #include "icons/packager/png_rgba_writer.h"
 #include "graphics/png/writer.h"
 #include "icons/packager/android_set.h"
 #include "icons/packager/desktop_icons.h"
+#include "icons/packager/file_pipeline.h"
 #include "icons/generate.h"
 #include "icons/packager/icon_renderer.h"
 #include "icons/packager/ios_set.h"
@@ -44,11 +47,16 @@ class Runner {
   Runner(const Options& options, std::ostream& out, ProgressLine* progress, PreviewSheet* sheet)
       : options_(options), out_(out), progress_(progress), sheet_(sheet) {}
 
-  // One planned file: its content made, then written, compared or counted.
-  // The icons in it go to the preview sheet and, under --lint, to the checks.
-  void Process(const PlannedFile& file) {
+  // The planned files in order: their contents made side by side on the
+  // picture threads, each then written, compared or counted (Use).
+  void Process(std::span<const PlannedFile> files) {
+    MakeInOrder(files, PictureThreads(), [this](const PlannedFile& file, Bytes bytes) { Use(file, bytes); });
+  }
+
+  // One file with its content. The icons in it go to the preview sheet and,
+  // under --lint, to the checks.
+  void Use(const PlannedFile& file, const Bytes& bytes) {
     if (progress_ != nullptr) progress_->Begin(file.path);
-    const Bytes bytes = file.content();
     ++totals_.files;
     totals_.bytes += bytes.size();
     if (sheet_ != nullptr || options_.mode == Mode::Lint)
@@ -79,8 +87,11 @@ class Runner {
   // source over white, in the window's encoding.
   void IconSet(PictureSource& source, const std::string& folder) {
     IconRenderer renderer(source);
+    std::vector<PlannedFile> files;
     for (const int n : options_.SetSizes())
-      Process({IconFileName(folder, n), [&renderer, n] { return EncodePng(ToSurface(renderer.Icon(n, 0, kWhite))); }});
+      files.push_back({IconFileName(folder, n), [&renderer, n] { return EncodePng(ToSurface(renderer.Icon(n, 0, kWhite))); },
+                       IconPixels(n)});
+    Process(files);
   }
 
   // The NxN.png set of one picture. Written by the window's generation
@@ -103,8 +114,9 @@ class Runner {
       return;
     }
     IconRenderer renderer(picture, options_.filter);
+    std::vector<PlannedFile> files;
     for (const int n : sizes) {
-      PlannedFile file{IconFileName(folder, n), nullptr};
+      PlannedFile& file = files.emplace_back(PlannedFile{IconFileName(folder, n), nullptr, IconPixels(n)});
       if (options_.filter == ResampleFilter::Nearest) {
         file.content = [&picture, n] {
           TSurface surface(n, n, kWhite);
@@ -114,8 +126,8 @@ class Runner {
       } else {
         file.content = [&renderer, n] { return EncodePng(ToSurface(renderer.Icon(n, 0, kWhite))); };
       }
-      Process(file);
     }
+    Process(files);
   }
 
   // The packages from the source; `svgContent` is the master's drawing when
@@ -140,35 +152,36 @@ class Runner {
     style.filter = options_.filter;
     style.paddingPercent = options_.paddingPercent;
     style.background = options_.background;
+    // Every folder first, so that a folder that cannot be made stops the
+    // run before anything is written; then the files of every package, in
+    // the order of the options' table.
+    if (options_.mode == Mode::Write) {
+      std::vector<std::string> folders;
+      if (options_.android) folders = AndroidFolders(*options_.android);
+      if (options_.ios) folders.push_back(IosSetFolder(*options_.ios));
+      if (options_.web) folders.push_back(*options_.web);
+      if (options_.msix) folders.push_back(*options_.msix);
+      if (options_.linuxTheme)
+        for (std::string& folder : LinuxThemeFolders(*options_.linuxTheme, !svgContent.empty()))
+          folders.push_back(std::move(folder));
+      for (const std::string& folder : folders) MakeFolders(folder);
+    }
+    std::vector<PlannedFile> files;
+    const auto add = [&files](std::vector<PlannedFile> more) {
+      for (PlannedFile& file : more) files.push_back(std::move(file));
+    };
     if (options_.ico) {
       const std::span<const int> sizes = options_.sizes.empty() ? std::span<const int>(kIcoSizes) : options_.sizes;
-      Process(PlanIco(renderer, *options_.ico, sizes, style));
+      files.push_back(PlanIco(renderer, *options_.ico, sizes, style));
     }
-    if (options_.icns) Process(PlanIcns(renderer, *options_.icns, style));
-    if (options_.android) {
-      if (options_.mode == Mode::Write)
-        for (const std::string& folder : AndroidFolders(*options_.android)) MakeFolders(folder);
-      for (const PlannedFile& file : PlanAndroidSet(renderer, *options_.android, style)) Process(file);
-    }
-    if (options_.ios) {
-      if (options_.mode == Mode::Write) MakeFolders(IosSetFolder(*options_.ios));
-      for (const PlannedFile& file : PlanIosSet(renderer, *options_.ios, options_.iosLegacy, style, own)) Process(file);
-    }
-    if (options_.web) {
-      if (options_.mode == Mode::Write) MakeFolders(*options_.web);
-      for (const PlannedFile& file : PlanWebSet(renderer, *options_.web, style)) Process(file);
-    }
-    if (options_.msix) {
-      if (options_.mode == Mode::Write) MakeFolders(*options_.msix);
-      for (const PlannedFile& file : PlanMsixSet(renderer, *options_.msix, style)) Process(file);
-    }
-    if (options_.linuxTheme) {
-      if (options_.mode == Mode::Write)
-        for (const std::string& folder : LinuxThemeFolders(*options_.linuxTheme, !svgContent.empty()))
-          MakeFolders(folder);
-      for (const PlannedFile& file : PlanLinuxTheme(renderer, *options_.linuxTheme, *options_.iconName, style, svgContent))
-        Process(file);
-    }
+    if (options_.icns) files.push_back(PlanIcns(renderer, *options_.icns, style));
+    if (options_.android) add(PlanAndroidSet(renderer, *options_.android, style));
+    if (options_.ios) add(PlanIosSet(renderer, *options_.ios, options_.iosLegacy, style, own));
+    if (options_.web) add(PlanWebSet(renderer, *options_.web, style));
+    if (options_.msix) add(PlanMsixSet(renderer, *options_.msix, style));
+    if (options_.linuxTheme)
+      add(PlanLinuxTheme(renderer, *options_.linuxTheme, *options_.iconName, style, svgContent));
+    Process(files);
   }
 
   // --lint: the findings for the picture and the icons planned from it,

@@ -79,19 +79,38 @@ void DrawBlendedStretched(const RgbaImage& image, TSurface& surface) {
   });
 }
 
-void DrawBlendedAt(const RgbaImage& image, TSurface& surface, int left, int top) {
+namespace {
+
+// Blends the picture unscaled onto a ground of `width` x `height` pixels of
+// `step` bytes each, colour first, whose row y starts at row(y).
+template <typename RowOf>
+void BlendAt(const RgbaImage& image, int width, int height, std::size_t step, RowOf row, int left, int top) {
   const int x0 = std::max(left, 0), y0 = std::max(top, 0);
-  const int x1 = std::min(surface.Width(), left + image.width);
-  const int y1 = std::min(surface.Height(), top + image.height);
+  const int x1 = std::min(width, left + image.width);
+  const int y1 = std::min(height, top + image.height);
   for (int y = y0; y < y1; ++y) {
-    std::uint8_t* out = surface.Row(y) + 3 * static_cast<std::size_t>(x0);
-    for (int x = x0; x < x1; ++x, out += 3) {
-      const std::uint8_t* p = image.Pixel(x - left, y - top);
+    std::uint8_t* out = row(y) + step * static_cast<std::size_t>(x0);
+    const std::uint8_t* p = image.Pixel(x0 - left, y - top);
+    for (int x = x0; x < x1; ++x, out += step, p += 4) {
+      if (p[3] == 255) {  // Over gives the picture's colour
+        out[0] = p[0], out[1] = p[1], out[2] = p[2];
+        continue;
+      }
       out[0] = Over(out[0], p[0], p[3]);
       out[1] = Over(out[1], p[1], p[3]);
       out[2] = Over(out[2], p[2], p[3]);
     }
   }
+}
+
+}  // namespace
+
+void DrawBlendedAt(const RgbaImage& image, TSurface& surface, int left, int top) {
+  BlendAt(image, surface.Width(), surface.Height(), 3, [&](int y) { return surface.Row(y); }, left, top);
+}
+
+void DrawBlendedAt(const RgbaImage& image, RgbaImage& ground, int left, int top) {
+  BlendAt(image, ground.width, ground.height, 4, [&](int y) { return ground.Pixel(0, y); }, left, top);
 }
 
 }  // namespace velmora

@@ -53,5 +53,7 @@ void DrawBlendedStretched(const RgbaImage& image, TSurface& surface);
 // Blends the picture unscaled with its top-left corner at (left, top); what
 // falls outside the surface is cut off.
 void DrawBlendedAt(const RgbaImage& image, TSurface& surface, int left, int top);
+// The same onto the colours of an RGBA ground, whose alpha stays as it is.
+void DrawBlendedAt(const RgbaImage& image, RgbaImage& ground, int left, int top);
 
 }  // namespace velmora

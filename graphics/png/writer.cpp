@@ -67,7 +67,7 @@ std::span<const std::uint8_t> PngEncoder::EncodeRows(int width, int height, std:
                                                      std::size_t rowBytes, const RowFilter& filterRow,
                                                      const std::atomic<bool>* cancel) {
   if (!ready_) {
-    if (deflateInit2(&zs_, kPngCompressionLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&zs_, level_, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
       throw EOutOfResources();
     ready_ = true;
   } else if (deflateReset(&zs_) != Z_OK) {

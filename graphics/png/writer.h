@@ -1,6 +1,6 @@
 // Writing PNG files: signature, IHDR (8-bit samples, no interlacing), the
-// filtered rows as one zlib stream at level 7 cut into IDAT chunks of 65,535
-// bytes and a last one of the rest, IEND. Nothing else. A surface becomes
+// filtered rows as one zlib stream (the window's files at level 7) cut into
+// IDAT chunks of 65,535 bytes and a last one of the rest, IEND. Nothing else. A surface becomes
 // true colour with Sub-filtered rows; other pictures bring their own colour
 // type and filtering (EncodeRows).
 #pragma once
@@ -33,7 +33,9 @@ inline constexpr std::size_t kMaxIdatBytes = 65535;
 // deflate call over all rows. Not shared between threads: one per thread.
 class PngEncoder {
  public:
-  PngEncoder() = default;
+  // Compresses at the zlib level given (0 to 9); the window's files use
+  // kPngCompressionLevel.
+  explicit PngEncoder(int level = kPngCompressionLevel) : level_(level) {}
   ~PngEncoder();
   PngEncoder(const PngEncoder&) = delete;
   PngEncoder& operator=(const PngEncoder&) = delete;
@@ -52,6 +54,7 @@ class PngEncoder {
                                            const RowFilter& filterRow, const std::atomic<bool>* cancel = nullptr);
 
  private:
+  int level_;
   z_stream zs_{};
   bool ready_ = false;
   LargeBuffer file_;

@@ -73,20 +73,21 @@ std::vector<PlannedFile> PlanAndroidSet(IconRenderer& renderer, const std::strin
     const std::string folder = MipmapFolder(moduleFolder, d.name);
     files.push_back({JoinPath(folder, "ic_launcher.png"), [&renderer, style, d] {
                        return renderer.IconPng(d.launcher, style.paddingPercent, style.background);
-                     }});
+                     }, IconPixels(d.launcher)});
     files.push_back({JoinPath(folder, "ic_launcher_round.png"),
-                     [&renderer, style, d] { return EncodePngWithAlpha(RoundIcon(renderer, d.launcher, style)); }});
+                     [&renderer, style, d] { return EncodePngWithAlpha(RoundIcon(renderer, d.launcher, style)); },
+                     IconPixels(d.launcher)});
   }
   for (const AndroidDensity& d : kAndroidDensities) {
     const std::string folder = MipmapFolder(moduleFolder, d.name);
     const int edge = AdaptivePictureEdge(d.layer, style.paddingPercent);
     files.push_back({JoinPath(folder, "ic_launcher_foreground.png"), [&renderer, d, edge] {
                        return EncodePngWithAlpha(renderer.Place(d.layer, edge, std::nullopt));
-                     }});
+                     }, IconPixels(d.layer)});
     files.push_back({JoinPath(folder, "ic_launcher_monochrome.png"), [&renderer, d, edge] {
                        const bool opaque = IsOpaque(renderer.Picture(edge));
                        return EncodePngWithAlpha(MonochromeLayer(renderer.Place(d.layer, edge, std::nullopt), opaque));
-                     }});
+                     }, IconPixels(d.layer)});
   }
   for (const char* name : {"ic_launcher.xml", "ic_launcher_round.xml"})
     files.push_back({JoinPath(moduleFolder, std::string("res/mipmap-anydpi-v26/") + name),

@@ -11,21 +11,29 @@ namespace velmora {
 PlannedFile PlanIco(IconRenderer& renderer, const std::string& path, std::span<const int> sizes,
                     const IconStyle& style) {
   std::vector<int> edges(sizes.begin(), sizes.end());
-  return {path, [&renderer, edges, style] {
+  std::uint64_t pixels = 0;
+  for (const int n : edges) pixels += IconPixels(n);
+  return {path,
+          [&renderer, edges, style] {
             std::vector<RgbaImage> images;
             images.reserve(edges.size());
             for (const int n : edges) images.push_back(renderer.Icon(n, style.paddingPercent, style.background));
             return EncodeIco(images);
-          }};
+          },
+          pixels};
 }
 
 PlannedFile PlanIcns(IconRenderer& renderer, const std::string& path, const IconStyle& style) {
-  return {path, [&renderer, style] {
+  std::uint64_t pixels = 0;
+  for (const IcnsType& t : kIcnsPngTypes) pixels += IconPixels(t.pixels);
+  return {path,
+          [&renderer, style] {
             std::vector<IcnsElement> elements;
             for (const IcnsType& t : kIcnsPngTypes)
               elements.push_back({t.type, renderer.IconPng(t.pixels, style.paddingPercent, style.background)});
             return EncodeIcns(elements);
-          }};
+          },
+          pixels};
 }
 
 }  // namespace velmora

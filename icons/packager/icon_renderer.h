@@ -5,13 +5,13 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
 
 #include "graphics/core/graphic.h"
+#include "icons/packager/once_map.h"
 #include "icons/packager/picture_source.h"
 #include "icons/packager/resample.h"
 #include "graphics/core/rgba_image.h"
@@ -35,6 +35,8 @@ inline constexpr double kMaxPaddingPercent = 50;
 // less twice the padding (rounded to whole pixels), at least 1.
 int PaddedEdge(int n, double paddingPercent);
 
+// Every member may be called from several threads at once, as long as the
+// source may (PictureSource).
 class IconRenderer {
  public:
   // A picture of any kind as its source (GraphicSource). The picture must
@@ -66,9 +68,9 @@ class IconRenderer {
  private:
   std::unique_ptr<PictureSource> ownSource_;
   PictureSource& source_;
-  std::map<int, RgbaImage> scaled_;
+  OnceMap<int, RgbaImage> scaled_;
   // Key: edge length, picture edge, background as 0xRRGGBB or -1 for none.
-  std::map<std::tuple<int, int, long>, std::vector<std::uint8_t>> pngs_;
+  OnceMap<std::tuple<int, int, long>, std::vector<std::uint8_t>> pngs_;
 };
 
 }  // namespace velmora

@@ -101,10 +101,11 @@ std::vector<PlannedFile> PlanIosSet(IconRenderer& renderer, const std::string& f
     if (!done.insert(slot.pixels).second) continue;
     const int n = slot.pixels;
     files.push_back({JoinPath(setFolder, IosIconFileName(n)),
-                     [&renderer, padding, background, n] { return renderer.IconPng(n, padding, background); }});
+                     [&renderer, padding, background, n] { return renderer.IconPng(n, padding, background); },
+                     IconPixels(n)});
     files.push_back({JoinPath(setFolder, IosIconFileName(n, IosAppearance::Dark)),
-                     [&dark, padding, n] { return dark.IconPng(n, padding, std::nullopt); }});
-    PlannedFile tinted{JoinPath(setFolder, IosIconFileName(n, IosAppearance::Tinted)), nullptr};
+                     [&dark, padding, n] { return dark.IconPng(n, padding, std::nullopt); }, IconPixels(n)});
+    PlannedFile tinted{JoinPath(setFolder, IosIconFileName(n, IosAppearance::Tinted)), nullptr, IconPixels(n)};
     if (own.tinted) {
       tinted.content = [&picture = *own.tinted, padding, n] { return picture.IconPng(n, padding, std::nullopt); };
     } else {

@@ -41,7 +41,7 @@ std::vector<PlannedFile> PlanLinuxTheme(IconRenderer& renderer, const std::strin
   for (const int n : kHicolorSizes)
     files.push_back({JoinPath(HicolorAppsFolder(dir, n), name + ".png"), [&renderer, style, n] {
                        return renderer.IconPng(n, style.paddingPercent, style.background);
-                     }});
+                     }, IconPixels(n)});
   if (!svgContent.empty())
     files.push_back({JoinPath(HicolorAppsFolder(dir, 0), name + ".svg"),
                      [svgContent] { return Bytes(svgContent.begin(), svgContent.end()); }});

@@ -33,16 +33,17 @@ std::vector<PlannedFile> PlanMsixSet(IconRenderer& renderer, const std::string& 
     for (const int scale : kMsixScales) {
       const int w = MsixScaled(logo.width, scale), h = MsixScaled(logo.height, scale);
       files.push_back({JoinPath(folder, std::string(logo.name) + ".scale-" + std::to_string(scale) + ".png"),
-                       [&renderer, w, h, style] { return EncodeIconPng(MsixLogoImage(renderer, w, h, style)); }});
+                       [&renderer, w, h, style] { return EncodeIconPng(MsixLogoImage(renderer, w, h, style)); },
+                       IconPixels(w, h)});
     }
   for (const int n : kMsixTargetSizes) {
     const std::string stem = JoinPath(folder, "Square44x44Logo.targetsize-" + std::to_string(n));
     files.push_back({stem + ".png", [&renderer, n, style] {
                        return renderer.IconPng(n, style.paddingPercent, style.background);
-                     }});
+                     }, IconPixels(n)});
     files.push_back({stem + "_altform-unplated.png", [&renderer, n, style] {
                        return renderer.IconPng(n, style.paddingPercent, std::nullopt);
-                     }});
+                     }, IconPixels(n)});
   }
   return files;
 }

@@ -14,12 +14,21 @@ namespace velmora {
 using Bytes = std::vector<std::uint8_t>;
 
 // One file a run writes: its path and the function that makes its content.
-// Content is made only when the file's turn comes, so a run holds one file's
-// bytes at a time.
+// Content is made only when the run comes to the file (MakeInOrder), so a
+// run holds a few files' bytes at a time. `pixels` counts the icon pixels
+// the content draws and encodes, the measure of how long it takes to make:
+// the longest are started first when several threads make files.
 struct PlannedFile {
   std::string path;
   std::function<Bytes()> content;
+  std::uint64_t pixels = 0;
 };
+
+// The pixels of an n x n icon, and of a width x height one.
+inline std::uint64_t IconPixels(int n) { return static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(n); }
+inline std::uint64_t IconPixels(int width, int height) {
+  return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+}
 
 // Writes the bytes to a new temporary file beside the target (a hidden name
 // in the same folder, so the rename stays on one file system) and renames it

@@ -8,11 +8,11 @@ namespace velmora {
 
 RgbaImage GraphicSource::Render(int k) {
   if (k < 1) throw std::invalid_argument("an icon is at least 1 pixel wide");
-  if (!ownLoaded_) {
-    own_ = OwnPixels(picture_);
-    ownLoaded_ = true;
+  std::call_once(ownLoaded_, [this] { own_ = OwnPixels(picture_); });
+  if (!own_) {
+    const std::lock_guard<std::mutex> lock(drawing_);
+    return DrawWithAlpha(picture_, k, k);
   }
-  if (!own_) return DrawWithAlpha(picture_, k, k);
   return Resample(*own_, k, k, filter_);
 }
 

@@ -4,6 +4,9 @@
 // size on their own (a vector drawing, a set of hand-made masters).
 #pragma once
 
+#include <mutex>
+#include <optional>
+
 #include "graphics/core/graphic.h"
 #include "graphics/core/rgba_image.h"
 #include "icons/packager/resample.h"
@@ -13,7 +16,8 @@ namespace velmora {
 class PictureSource {
  public:
   virtual ~PictureSource() = default;
-  // The picture at k x k (k at least 1) with straight alpha.
+  // The picture at k x k (k at least 1) with straight alpha. Sources may be
+  // asked for several sizes at once from different threads.
   virtual RgbaImage Render(int k) = 0;
 };
 
@@ -32,8 +36,10 @@ class GraphicSource : public PictureSource {
  private:
   const TGraphic& picture_;
   ResampleFilter filter_;
-  bool ownLoaded_ = false;
+  std::once_flag ownLoaded_;
   std::optional<RgbaImage> own_;
+  // Pictures that only draw themselves draw one size at a time.
+  std::mutex drawing_;
 };
 
 }  // namespace velmora

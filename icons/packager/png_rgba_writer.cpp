@@ -14,43 +14,70 @@ namespace {
 
 // Writes row y filtered with the type whose filtered bytes have the smallest
 // sum of absolute values (as signed bytes), the first such type on a tie.
+// Channels is 4 for the picture's bytes as they are, 3 for its colours alone.
+template <std::size_t Channels>
 class AdaptiveFilter {
  public:
-  explicit AdaptiveFilter(const RgbaImage& image) : image_(image), stride_(static_cast<std::size_t>(image.width) * 4) {
+  explicit AdaptiveFilter(const RgbaImage& image)
+      : image_(image), stride_(static_cast<std::size_t>(image.width) * Channels) {
     for (auto& t : trial_) t.resize(stride_);
+    if constexpr (Channels == 3) packed_[0].resize(stride_), packed_[1].resize(stride_);
   }
 
   void operator()(int y, std::uint8_t* out) {
-    const std::uint8_t* row = image_.Pixel(0, y);
-    const std::uint8_t* prior = y > 0 ? image_.Pixel(0, y - 1) : nullptr;
+    const std::uint8_t* row = Row(y);
+    const std::uint8_t* prior = y > 0 ? prior_ : nullptr;
     int best = 0;
     std::uint64_t bestCost = UINT64_MAX;
     for (int t = 0; t < png::kFilterTypes; ++t) {
       std::vector<std::uint8_t>& filtered = trial_[static_cast<std::size_t>(t)];
-      png::FilterRow(t, row, prior, stride_, png::Step<4>{}, filtered.data());
+      png::FilterRow(t, row, prior, stride_, png::Step<Channels>{}, filtered.data());
       std::uint64_t cost = 0;
       for (std::uint8_t v : filtered) cost += v < 128 ? v : 256 - v;
       if (cost < bestCost) bestCost = cost, best = t;
     }
     *out++ = static_cast<std::uint8_t>(best);
     std::memcpy(out, trial_[static_cast<std::size_t>(best)].data(), stride_);
+    prior_ = row;
   }
 
  private:
+  // Row y's bytes: the picture's own, or its colours packed into one of two
+  // buffers taken in turn, so the row above stays readable.
+  const std::uint8_t* Row(int y) {
+    if constexpr (Channels == 4) {
+      return image_.Pixel(0, y);
+    } else {
+      std::vector<std::uint8_t>& packed = packed_[static_cast<std::size_t>(y) & 1];
+      const std::uint8_t* in = image_.Pixel(0, y);
+      for (std::size_t i = 0, o = 0; o < stride_; i += 4, o += 3) std::memcpy(&packed[o], in + i, 3);
+      return packed.data();
+    }
+  }
+
   const RgbaImage& image_;
   std::size_t stride_;
+  const std::uint8_t* prior_ = nullptr;
   std::array<std::vector<std::uint8_t>, png::kFilterTypes> trial_;
+  std::array<std::vector<std::uint8_t>, 2> packed_;
 };
+
+template <std::size_t Channels>
+std::vector<std::uint8_t> Encode(const RgbaImage& image, std::uint8_t colourType) {
+  if (image.width <= 0 || image.height <= 0) throw std::invalid_argument("a PNG needs at least one pixel");
+  // One encoder a thread, kept for the run: its stream and file buffer are
+  // made once instead of for every icon.
+  thread_local PngEncoder encoder(kIconPngLevel);
+  AdaptiveFilter<Channels> filter(image);
+  const std::span<const std::uint8_t> file = encoder.EncodeRows(
+      image.width, image.height, colourType, static_cast<std::size_t>(image.width) * Channels, std::ref(filter));
+  return {file.begin(), file.end()};
+}
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodePngWithAlpha(const RgbaImage& image) {
-  if (image.width <= 0 || image.height <= 0) throw std::invalid_argument("a PNG needs at least one pixel");
-  PngEncoder encoder;
-  AdaptiveFilter filter(image);
-  const std::span<const std::uint8_t> file = encoder.EncodeRows(
-      image.width, image.height, kPngTrueColourWithAlpha, static_cast<std::size_t>(image.width) * 4, std::ref(filter));
-  return {file.begin(), file.end()};
+  return Encode<4>(image, kPngTrueColourWithAlpha);
 }
 
 bool IsOpaque(const RgbaImage& image) {
@@ -70,7 +97,7 @@ TSurface ToSurface(const RgbaImage& image) {
 }
 
 std::vector<std::uint8_t> EncodeIconPng(const RgbaImage& image) {
-  if (IsOpaque(image)) return EncodePng(ToSurface(image));
+  if (IsOpaque(image)) return Encode<3>(image, kPngTrueColour);
   return EncodePngWithAlpha(image);
 }
 

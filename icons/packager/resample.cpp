@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
@@ -123,6 +124,19 @@ RgbaImage ResampleNearest(const RgbaImage& source, int width, int height) {
   return out;
 }
 
+// Four floats handled as one (red, green, blue, alpha of a pixel): the
+// compilers' vector extension, which becomes SIMD instructions where the
+// target has them and plain arithmetic elsewhere. Element-wise arithmetic,
+// so every pixel gets the sums the scalar loops would give it.
+using Pixel4 = float __attribute__((vector_size(16)));
+
+// A float of at least 0 rounded to the nearest whole number, halves away
+// from zero (as std::lround), without the library call.
+inline int RoundNonNegative(float v) {
+  const int whole = static_cast<int>(v);
+  return v - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole;
+}
+
 // Horizontal pass first, one source row at a time, into a ring of filtered
 // rows that holds just the rows the current destination row needs; the
 // vertical pass then mixes those. Memory stays at a few rows whatever the
@@ -134,39 +148,37 @@ RgbaImage ResampleFiltered(const RgbaImage& source, int width, int height, Resam
   const std::array<float, 256>& toLinear = ToLinearTable();
   const std::vector<std::uint8_t>& toSrgb = ToSrgbTable();
 
-  const std::size_t outStride = static_cast<std::size_t>(width) * 4;
+  const std::size_t outPixels = static_cast<std::size_t>(width);
   const std::size_t ringRows = static_cast<std::size_t>(std::max(vertical.widest, 1));
-  std::vector<float> ring(ringRows * outStride);
-  std::vector<float> linearRow(static_cast<std::size_t>(source.width) * 4);
-  std::vector<float> mixed(outStride);
+  std::vector<Pixel4> ring(ringRows * outPixels);
+  std::vector<Pixel4> linearRow(static_cast<std::size_t>(source.width));
+  std::vector<Pixel4> mixed(outPixels);
   int nextRow = 0;
 
   const auto filterRow = [&](int sy) {
     const std::uint8_t* in = source.Pixel(0, sy);
-    for (int x = 0; x < source.width; ++x, in += 4) {
+    for (Pixel4& p : linearRow) {
       const float a = in[3] * (1.0f / 255.0f);
-      float* p = &linearRow[static_cast<std::size_t>(x) * 4];
-      p[0] = toLinear[in[0]] * a;
-      p[1] = toLinear[in[1]] * a;
-      p[2] = toLinear[in[2]] * a;
-      p[3] = a;
+      p = Pixel4{toLinear[in[0]], toLinear[in[1]], toLinear[in[2]], 1.0f} * a;
+      in += 4;
     }
-    float* dst = &ring[(static_cast<std::size_t>(sy) % ringRows) * outStride];
-    for (int x = 0; x < width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(x);
+    Pixel4* dst = &ring[(static_cast<std::size_t>(sy) % ringRows) * outPixels];
+    for (std::size_t i = 0; i < outPixels; ++i) {
       const float* w = &horizontal.weights[horizontal.offset[i]];
-      const float* src = &linearRow[static_cast<std::size_t>(horizontal.first[i]) * 4];
-      float r = 0, g = 0, b = 0, a = 0;
-      for (int k = 0; k < horizontal.count[i]; ++k, src += 4) {
-        r += w[k] * src[0];
-        g += w[k] * src[1];
-        b += w[k] * src[2];
-        a += w[k] * src[3];
+      const Pixel4* src = &linearRow[static_cast<std::size_t>(horizontal.first[i])];
+      // Four running sums, so that each addition need not wait for the one
+      // before it; a shrinking filter spans hundreds of source pixels.
+      const int count = horizontal.count[i];
+      Pixel4 s0{}, s1{}, s2{}, s3{};
+      int k = 0;
+      for (; k + 4 <= count; k += 4) {
+        s0 += w[k] * src[k];
+        s1 += w[k + 1] * src[k + 1];
+        s2 += w[k + 2] * src[k + 2];
+        s3 += w[k + 3] * src[k + 3];
       }
-      dst[i * 4 + 0] = r;
-      dst[i * 4 + 1] = g;
-      dst[i * 4 + 2] = b;
-      dst[i * 4 + 3] = a;
+      for (; k < count; ++k) s0 += w[k] * src[k];
+      dst[i] = (s0 + s1) + (s2 + s3);
     }
   };
 
@@ -175,30 +187,46 @@ RgbaImage ResampleFiltered(const RgbaImage& source, int width, int height, Resam
     const int first = vertical.first[j];
     const int end = first + vertical.count[j];
     while (nextRow < end) filterRow(nextRow++);
-    std::fill(mixed.begin(), mixed.end(), 0.0f);
+    std::fill(mixed.begin(), mixed.end(), Pixel4{});
     const float* w = &vertical.weights[vertical.offset[j]];
     for (int k = 0; k < vertical.count[j]; ++k) {
-      const float* row = &ring[(static_cast<std::size_t>(first + k) % ringRows) * outStride];
-      for (std::size_t i = 0; i < outStride; ++i) mixed[i] += w[k] * row[i];
+      const Pixel4* row = &ring[(static_cast<std::size_t>(first + k) % ringRows) * outPixels];
+      const float wk = w[k];
+      for (std::size_t i = 0; i < outPixels; ++i) mixed[i] += wk * row[i];
     }
     std::uint8_t* o = out.Pixel(0, y);
-    for (int x = 0; x < width; ++x, o += 4) {
-      const float* p = &mixed[static_cast<std::size_t>(x) * 4];
+    for (std::size_t i = 0; i < outPixels; ++i, o += 4) {
+      const Pixel4 p = mixed[i];
       const float a = std::clamp(p[3], 0.0f, 1.0f);
-      const auto alpha = static_cast<std::uint8_t>(std::lround(a * 255.0f));
+      const int alpha = RoundNonNegative(a * 255.0f);
       if (alpha == 0) {
         o[0] = o[1] = o[2] = o[3] = 0;
         continue;
       }
+      const Pixel4 straight = p / a;
       for (int c = 0; c < 3; ++c) {
         // Lanczos overshoots near hard edges; the straight colour is kept
         // within 0 .. 1 before it goes back to sRGB.
-        const float v = std::clamp(p[c] / a, 0.0f, 1.0f);
-        o[c] = toSrgb[static_cast<std::size_t>(std::lround(v * kLinearSteps))];
+        const float v = std::clamp(straight[c], 0.0f, 1.0f);
+        o[c] = toSrgb[static_cast<std::size_t>(RoundNonNegative(v * kLinearSteps))];
       }
-      o[3] = alpha;
+      o[3] = static_cast<std::uint8_t>(alpha);
     }
   }
+  return out;
+}
+
+// The picture at its own size: every filter's weights are then 1 for the
+// pixel itself (Lanczos is 0 at every other whole step), so the filters
+// would give each pixel back; this gives the same without the arithmetic
+// and without its rounding. Pixels of alpha 0 come out transparent black,
+// as from the filters.
+RgbaImage SameSize(const RgbaImage& source) {
+  RgbaImage out = RgbaImage::Allocate(source.width, source.height);
+  const std::uint8_t* in = source.pixels.data();
+  std::uint8_t* o = out.pixels.data();
+  for (std::size_t i = 0; i < source.pixels.size(); i += 4)
+    if (in[i + 3] != 0) std::memcpy(o + i, in + i, 4);
   return out;
 }
 
@@ -223,6 +251,7 @@ RgbaImage Resample(const RgbaImage& source, int width, int height, ResampleFilte
   if (width < 1 || height < 1) throw std::invalid_argument("resampling needs a size of at least 1 x 1");
   if (source.width <= 0 || source.height <= 0) return RgbaImage::Allocate(width, height);
   if (filter == ResampleFilter::Nearest) return ResampleNearest(source, width, height);
+  if (width == source.width && height == source.height) return SameSize(source);
   return ResampleFiltered(source, width, height, filter);
 }
 

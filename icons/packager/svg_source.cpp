@@ -81,6 +81,7 @@ SvgSource::~SvgSource() = default;
 RgbaImage SvgSource::Render(int k) {
   if (k < 1) throw std::invalid_argument("an icon is at least 1 pixel wide");
   RgbaImage image = RgbaImage::Allocate(k, k);
+  const std::lock_guard<std::mutex> lock(rendering_);
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, k, k);
   cairo_t* cr = cairo_create(surface);
   // A drawing with a size of its own is stretched over the square, as

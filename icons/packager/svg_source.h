@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ class SvgSource : public PictureSource {
   struct Document;
   std::unique_ptr<Document> document_;
   std::string fileName_;
+  // librsvg draws a document on one thread at a time.
+  std::mutex rendering_;
 };
 
 }  // namespace velmora

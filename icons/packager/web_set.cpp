@@ -83,25 +83,28 @@ std::vector<PlannedFile> PlanWebSet(IconRenderer& renderer, const std::string& f
   files.push_back(PlanIco(renderer, JoinPath(folder, "favicon.ico"), kFaviconSizes, style));
   for (const int n : {16, 32})
     files.push_back({JoinPath(folder, FaviconName(n)),
-                     [&renderer, padding, background, n] { return renderer.IconPng(n, padding, background); }});
+                     [&renderer, padding, background, n] { return renderer.IconPng(n, padding, background); },
+                     IconPixels(n)});
   files.push_back({JoinPath(folder, "apple-touch-icon.png"),
-                   [&renderer, padding, opaque] { return renderer.IconPng(kTouchIcon, padding, opaque); }});
+                   [&renderer, padding, opaque] { return renderer.IconPng(kTouchIcon, padding, opaque); },
+                   IconPixels(kTouchIcon)});
   for (const ManifestIcon& icon : kManifestIcons) {
     const std::string path = JoinPath(folder, icon.file);
     const int n = icon.pixels;
     const std::string_view purpose = icon.purpose;
     if (purpose == "any") {
-      files.push_back({path, [&renderer, padding, background, n] { return renderer.IconPng(n, padding, background); }});
+      files.push_back({path, [&renderer, padding, background, n] { return renderer.IconPng(n, padding, background); },
+                       IconPixels(n)});
     } else if (purpose == "maskable") {
       files.push_back({path, [&renderer, padding, opaque, n] {
                          return EncodeIconPng(renderer.Place(n, MaskablePictureEdge(n, padding), opaque));
-                       }});
+                       }, IconPixels(n)});
     } else {
       files.push_back({path, [&renderer, padding, n] {
                          const int box = PaddedEdge(n, padding);
                          const bool opaquePicture = IsOpaque(renderer.Picture(box));
                          return EncodePngWithAlpha(MonochromeLayer(renderer.Place(n, box, std::nullopt), opaquePicture));
-                       }});
+                       }, IconPixels(n)});
     }
   }
   files.push_back({JoinPath(folder, "manifest.webmanifest"), [] { return TextBytes(WebManifestJson()); }});

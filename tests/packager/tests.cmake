@@ -29,3 +29,12 @@ velmora_test(test_packager
   LABELS core)
 target_compile_definitions(test_packager PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")
 add_dependencies(test_packager velmora-cli)
+
+# The packager's threads: the file pipeline, the renderer's shared caches and
+# whole runs at different thread counts; also run under ThreadSanitizer.
+velmora_test(test_packager_threads
+  SOURCES packager/packager_support.cpp packager/threads_test.cpp
+  LIBS velmora_packager velmora_test_support
+  LABELS core-threads)
+target_compile_definitions(test_packager_threads PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")
+add_dependencies(test_packager_threads velmora-cli)

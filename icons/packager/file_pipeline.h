@@ -1,0 +1,25 @@
+// Making the contents of a run's files on several threads while they are
+// used in their planned order on the calling thread.
+#pragma once
+
+#include <functional>
+#include <span>
+
+#include "icons/packager/output_files.h"
+
+namespace velmora {
+
+// Makes each file's content (PlannedFile::content) and hands the file and
+// its bytes to `use`, one file after another in plan order, always on the
+// calling thread. With threads above 1, that many helper threads make the
+// contents, starting them in plan order and at most a few files ahead of
+// the one in use, so the bytes held stay bounded. The contents must be
+// safe to make side by side.
+//
+// A failure stops the run where a one-by-one run would stop: when making
+// file i fails (or `use` throws for it), every file before it has been
+// used, none after it is, and the failure is rethrown once no helper runs.
+void MakeInOrder(std::span<const PlannedFile> files, int threads,
+                 const std::function<void(const PlannedFile&, Bytes)>& use);
+
+}  // namespace velmora
