@@ -1,5 +1,6 @@
 #include "icons/packager/png_rgba_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -11,6 +12,24 @@
 namespace velmora {
 
 namespace {
+
+// The sum of the filtered bytes' absolute values as signed bytes: v or
+// 256 - v, whichever is smaller (256 - v is -v in 8 bits). Summed in
+// blocks whose totals fit 32 bits, which lets the compiler vectorise it.
+std::uint64_t Cost(const std::vector<std::uint8_t>& filtered) {
+  constexpr std::size_t kBlock = 1 << 16;  // 65,536 x 128 fits 32 bits
+  std::uint64_t cost = 0;
+  for (std::size_t start = 0; start < filtered.size(); start += kBlock) {
+    const std::size_t end = std::min(filtered.size(), start + kBlock);
+    std::uint32_t block = 0;
+    for (std::size_t i = start; i < end; ++i) {
+      const std::uint8_t v = filtered[i];
+      block += std::min(v, static_cast<std::uint8_t>(-v));
+    }
+    cost += block;
+  }
+  return cost;
+}
 
 // Writes row y filtered with the type whose filtered bytes have the smallest
 // sum of absolute values (as signed bytes), the first such type on a tie.
@@ -32,9 +51,7 @@ class AdaptiveFilter {
     for (int t = 0; t < png::kFilterTypes; ++t) {
       std::vector<std::uint8_t>& filtered = trial_[static_cast<std::size_t>(t)];
       png::FilterRow(t, row, prior, stride_, png::Step<Channels>{}, filtered.data());
-      std::uint64_t cost = 0;
-      for (std::uint8_t v : filtered) cost += v < 128 ? v : 256 - v;
-      if (cost < bestCost) bestCost = cost, best = t;
+      if (const std::uint64_t cost = Cost(filtered); cost < bestCost) bestCost = cost, best = t;
     }
     *out++ = static_cast<std::uint8_t>(best);
     std::memcpy(out, trial_[static_cast<std::size_t>(best)].data(), stride_);

@@ -154,6 +154,9 @@ RgbaImage ResampleFiltered(const RgbaImage& source, int width, int height, Resam
   std::vector<Pixel4> linearRow(static_cast<std::size_t>(source.width));
   std::vector<Pixel4> mixed(outPixels);
   int nextRow = 0;
+  // The horizontal weights, each spread over a pixel's four channels.
+  std::vector<Pixel4> spread(horizontal.weights.size());
+  for (std::size_t i = 0; i < spread.size(); ++i) spread[i] = Pixel4{} + horizontal.weights[i];
 
   const auto filterRow = [&](int sy) {
     const std::uint8_t* in = source.Pixel(0, sy);
@@ -164,7 +167,7 @@ RgbaImage ResampleFiltered(const RgbaImage& source, int width, int height, Resam
     }
     Pixel4* dst = &ring[(static_cast<std::size_t>(sy) % ringRows) * outPixels];
     for (std::size_t i = 0; i < outPixels; ++i) {
-      const float* w = &horizontal.weights[horizontal.offset[i]];
+      const Pixel4* w = &spread[horizontal.offset[i]];
       const Pixel4* src = &linearRow[static_cast<std::size_t>(horizontal.first[i])];
       // Four running sums, so that each addition need not wait for the one
       // before it; a shrinking filter spans hundreds of source pixels.
