@@ -129,6 +129,7 @@ RgbaImage ResampleNearest(const RgbaImage& source, int width, int height) {
 // target has them and plain arithmetic elsewhere. Element-wise arithmetic,
 // so every pixel gets the sums the scalar loops would give it.
 using Pixel4 = float __attribute__((vector_size(16)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
 
 // A float of at least 0 rounded to the nearest whole number, halves away
 // from zero (as std::lround), without the library call.
@@ -146,7 +147,8 @@ RgbaImage ResampleFiltered(const RgbaImage& source, int width, int height, Resam
   const AxisWeights horizontal = MakeWeights(width, source.width, filter);
   const AxisWeights vertical = MakeWeights(height, source.height, filter);
   const std::array<float, 256>& toLinear = ToLinearTable();
-  const std::vector<std::uint8_t>& toSrgb = ToSrgbTable();
+  const std::uint8_t* const srgb = ToSrgbTable().data();
+  const Pixel4 kZero{}, kOne = kZero + 1.0f, kHalf = kZero + 0.5f;
 
   const std::size_t outPixels = static_cast<std::size_t>(width);
   const std::size_t ringRows = static_cast<std::size_t>(std::max(vertical.widest, 1));
@@ -206,13 +208,18 @@ RgbaImage ResampleFiltered(const RgbaImage& source, int width, int height, Resam
         o[0] = o[1] = o[2] = o[3] = 0;
         continue;
       }
-      const Pixel4 straight = p / a;
-      for (int c = 0; c < 3; ++c) {
-        // Lanczos overshoots near hard edges; the straight colour is kept
-        // within 0 .. 1 before it goes back to sRGB.
-        const float v = std::clamp(straight[c], 0.0f, 1.0f);
-        o[c] = toSrgb[static_cast<std::size_t>(RoundNonNegative(v * kLinearSteps))];
-      }
+      // Lanczos overshoots near hard edges; the straight colour is kept
+      // within 0 .. 1 before it goes back to sRGB. Then each channel is
+      // rounded to the nearest linear step, halves up.
+      Pixel4 straight = p / a;
+      straight = straight < kZero ? kZero : straight;
+      straight = straight > kOne ? kOne : straight;
+      const Pixel4 scaled = straight * static_cast<float>(kLinearSteps);
+      Int4 step = __builtin_convertvector(scaled, Int4);
+      step -= (scaled - __builtin_convertvector(step, Pixel4)) >= kHalf;  // a true comparison is -1
+      o[0] = srgb[step[0]];
+      o[1] = srgb[step[1]];
+      o[2] = srgb[step[2]];
       o[3] = static_cast<std::uint8_t>(alpha);
     }
   }
