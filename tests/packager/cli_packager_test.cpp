@@ -270,10 +270,14 @@ TEST(PackagerCli, AFailedRunLeavesNoHalfWrittenContainer) {
   EXPECT_EQ(r.err, "Cannot create file \"" + dir.File("a.icns") + "\". Is a directory.\n");
   EXPECT_NE(test::ReadFile(dir.File("a.ico")), before) << "the .ico before the failure was replaced whole";
   EXPECT_EQ(test::RunCli("--check --ico a.ico --filter box m.png", dir.Path()).status, 0);
+  // Every package's folders are made before any file is written: the .ico
+  // planned before the Android set stays as it was.
   test::WriteFile(dir.File("and"), test::Bytes{1});
-  r = test::RunCli("--android and m.png", dir.Path());
+  const test::Bytes written = test::ReadFile(dir.File("a.ico"));
+  r = test::RunCli("--ico a.ico --android and --filter lanczos m.png", dir.Path());
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Cannot create folder"), std::string::npos) << r.err;
+  EXPECT_EQ(test::ReadFile(dir.File("a.ico")), written);
   EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"m.png", "a.ico", "a.icns", "and"}));
   EXPECT_EQ(Names(dir.File("a.icns")), std::set<std::string>{"keep"});
 

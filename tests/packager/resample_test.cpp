@@ -116,14 +116,21 @@ TEST(Resample, TransparentPixelsLendNoColourToTheirNeighbours) {
   }
 }
 
-TEST(Resample, SameSizeKeepsEveryOpaquePixel) {
+TEST(Resample, SameSizeKeepsEveryPixel) {
+  // Opaque, partly transparent (where a round trip through premultiplied
+  // linear light would lose precision) and fully transparent pixels with a
+  // colour, which the averaging filters give as transparent black.
   std::mt19937 random(11);
-  const RgbaImage source = test::MakePicture(37, 23, [&](int, int, std::uint8_t* p) {
+  const RgbaImage source = test::MakePicture(37, 23, [&](int x, int, std::uint8_t* p) {
     for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(random());
-    p[3] = 255;
+    p[3] = x < 12 ? 255 : x < 24 ? static_cast<std::uint8_t>(1 + random() % 254) : 0;
   });
-  for (ResampleFilter filter : {ResampleFilter::Nearest, ResampleFilter::Box, ResampleFilter::Lanczos})
-    EXPECT_EQ(Resample(source, 37, 23, filter).pixels, source.pixels) << FilterName(filter);
+  RgbaImage cleared = source;
+  for (std::size_t i = 0; i < cleared.pixels.size(); i += 4)
+    if (cleared.pixels[i + 3] == 0) cleared.pixels[i] = cleared.pixels[i + 1] = cleared.pixels[i + 2] = 0;
+  EXPECT_EQ(Resample(source, 37, 23, ResampleFilter::Nearest).pixels, source.pixels);
+  for (ResampleFilter filter : kAveraging)
+    EXPECT_EQ(Resample(source, 37, 23, filter).pixels, cleared.pixels) << FilterName(filter);
 }
 
 TEST(Resample, LanczosKeepsAThinLineThatNearestDrops) {
