@@ -12,9 +12,10 @@ namespace velmora {
 // Makes each file's content (PlannedFile::content) and hands the file and
 // its bytes to `use`, one file after another in plan order, always on the
 // calling thread. With threads above 1, that many helper threads make the
-// contents, starting them in plan order and at most a few files ahead of
-// the one in use, so the bytes held stay bounded. The contents must be
-// safe to make side by side.
+// contents, the file `use` waits for first and otherwise the one of most
+// pixels, so that the run does not end waiting for one long file; while
+// the made but unused files hold 16 MiB, only the file waited for is
+// started. The contents must be safe to make side by side.
 //
 // A failure stops the run where a one-by-one run would stop: when making
 // file i fails (or `use` throws for it), every file before it has been
