@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <mutex>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -115,12 +116,18 @@ class Runner {
     }
     IconRenderer renderer(picture, options_.filter);
     std::vector<PlannedFile> files;
+    // The picture draws itself one size at a time, as the window draws it;
+    // the encoding goes on side by side.
+    std::mutex drawing;
     for (const int n : sizes) {
       PlannedFile& file = files.emplace_back(PlannedFile{IconFileName(folder, n), nullptr, IconPixels(n)});
       if (options_.filter == ResampleFilter::Nearest) {
-        file.content = [&picture, n] {
+        file.content = [&picture, &drawing, n] {
           TSurface surface(n, n, kWhite);
-          picture.StretchDraw(surface);
+          {
+            const std::lock_guard<std::mutex> lock(drawing);
+            picture.StretchDraw(surface);
+          }
           return EncodePng(surface);
         };
       } else {
