@@ -3,8 +3,10 @@
 // one of them while the other waits; different keys are made side by side.
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace velmora {
 
@@ -12,25 +14,39 @@ template <class Key, class Value>
 class OnceMap {
  public:
   // The value for the key, made by make() on first use. When make() throws,
-  // nothing is kept and the failure goes to the caller; the next caller for
-  // the key tries again.
+  // nothing is kept and the failure goes to the caller; a caller waiting
+  // for the key, or the next one, makes it again.
   template <class Make>
   const Value& Get(const Key& key, Make&& make) {
-    Slot* slot;
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      slot = &slots_[key];  // map nodes stay where they are
+    std::unique_lock<std::mutex> lock(mutex_);
+    Slot& slot = slots_[key];  // map nodes stay where they are
+    changed_.wait(lock, [&] { return slot.state != State::Making; });
+    if (slot.state == State::Made) return slot.value;  // never changed again
+    slot.state = State::Making;
+    lock.unlock();
+    try {
+      Value value = make();
+      lock.lock();
+      slot.value = std::move(value);
+      slot.state = State::Made;
+    } catch (...) {
+      lock.lock();
+      slot.state = State::Empty;
+      changed_.notify_all();
+      throw;
     }
-    std::call_once(slot->made, [&] { slot->value = make(); });
-    return slot->value;
+    changed_.notify_all();
+    return slot.value;
   }
 
  private:
+  enum class State { Empty, Making, Made };
   struct Slot {
-    std::once_flag made;
+    State state = State::Empty;
     Value value{};
   };
   std::mutex mutex_;
+  std::condition_variable changed_;
   std::map<Key, Slot> slots_;
 };
 

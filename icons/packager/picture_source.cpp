@@ -8,7 +8,13 @@ namespace velmora {
 
 RgbaImage GraphicSource::Render(int k) {
   if (k < 1) throw std::invalid_argument("an icon is at least 1 pixel wide");
-  std::call_once(ownLoaded_, [this] { own_ = OwnPixels(picture_); });
+  {
+    const std::lock_guard<std::mutex> lock(ownLoading_);
+    if (!ownLoaded_) {
+      own_ = OwnPixels(picture_);
+      ownLoaded_ = true;
+    }
+  }
   if (!own_) {
     const std::lock_guard<std::mutex> lock(drawing_);
     return DrawWithAlpha(picture_, k, k);

@@ -36,7 +36,8 @@ class GraphicSource : public PictureSource {
  private:
   const TGraphic& picture_;
   ResampleFilter filter_;
-  std::once_flag ownLoaded_;
+  std::mutex ownLoading_;
+  bool ownLoaded_ = false;  // own_ holds what OwnPixels gave
   std::optional<RgbaImage> own_;
   // Pictures that only draw themselves draw one size at a time.
   std::mutex drawing_;

@@ -144,6 +144,38 @@ TEST(IconRenderer, ThreadsAskingForTheSameIconsShareOneMaking) {
   }
 }
 
+TEST(IconRenderer, AFailedMakingIsNotKeptAndAWaitingThreadMakesItAgain) {
+  // The first render fails after a while, so the other threads are waiting
+  // for it; one of them then makes the picture, and the rest share it.
+  class FailingOnce : public PictureSource {
+   public:
+    RgbaImage Render(int k) override {
+      if (++renders == 1) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        throw std::runtime_error("first render");
+      }
+      return test::LogoMaster(k);
+    }
+    std::atomic<int> renders{0};
+  };
+  FailingOnce source;
+  IconRenderer renderer(source);
+  std::atomic<int> failures{0}, pictures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&] {
+      try {
+        if (renderer.Picture(32).width == 32) ++pictures;
+      } catch (const std::runtime_error&) {
+        ++failures;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 1);
+  EXPECT_EQ(pictures.load(), 3);
+  EXPECT_EQ(source.renders.load(), 2);
+}
+
 TEST(PackagerCli, EveryPackageIsTheSameWhateverTheThreadCount) {
   test::TempDir dir;
   test::WriteFile(dir.File("logo.png"), test::RgbaPng(test::LogoMaster(300)));
