@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "graphics/core/ascii.h"
 #include "graphics/kinds.h"
 #include "icons/packager/ico_writer.h"
 #include "icons/packager/icon_renderer.h"
@@ -177,20 +178,6 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::optional<std::vector<int>> ParseSizes(std::string_view text, std::string& error) {
@@ -236,7 +223,7 @@ std::optional<double> ParsePadding(std::string_view text, std::string& error) {
 }
 
 bool ParseBackground(std::string_view text, std::optional<Rgb>& colour, std::string& error) {
-  const std::string name = Lower(Trim(text));
+  const std::string name = AsciiLower(Trim(text));
   std::string_view hex = name;
   if (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
   const bool allHex = std::all_of(hex.begin(), hex.end(), [](char c) { return HexDigit(c) >= 0; });

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "graphics/core/ascii.h"
 #include "graphics/core/checked.h"
 #include "graphics/core/errors.h"
 #include "platform/file_io.h"
@@ -26,13 +27,6 @@ constexpr std::string_view kSeparators = "\\:";
 constexpr std::string_view kSeparators = "/";
 #endif
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return out;
-}
-
 }  // namespace
 
 std::string ExtensionOf(std::string_view fileName) {
@@ -43,7 +37,7 @@ std::string ExtensionOf(std::string_view fileName) {
 }
 
 std::optional<PictureKind> KindForExtension(std::string_view extension) {
-  const std::string ext = Lower(extension);
+  const std::string ext = AsciiLower(extension);
   for (const PictureKindInfo& info : PictureKinds())
     if (std::find(info.extensions.begin(), info.extensions.end(), ext) != info.extensions.end()) return info.kind;
   return std::nullopt;

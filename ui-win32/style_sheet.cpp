@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "graphics/core/ascii.h"
+
 namespace velmora::style {
 
 namespace {
@@ -49,13 +51,6 @@ std::string WithoutComments(std::string_view text) {
     at = close + 2;
   }
   return out;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // "#rrggbb" at the start of text.

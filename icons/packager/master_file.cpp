@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "graphics/content/image.h"
+#include "graphics/core/ascii.h"
 #include "graphics/core/errors.h"
 #include "graphics/picture.h"
 #include "icons/packager/svg_source.h"
@@ -21,12 +22,6 @@ PictureSource& MasterFile::Source() {
 }
 
 namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 enum class Content { Unknown, Kind, WebP, Svg };
 
@@ -52,7 +47,7 @@ Content Recognise(std::span<const std::uint8_t> content, PictureKind& kind) {
 
 MasterFile LoadMaster(const std::string& fileName, ResampleFilter filter) {
   MasterFile master;
-  const std::string extension = Lower(ExtensionOf(fileName));
+  const std::string extension = AsciiLower(ExtensionOf(fileName));
   const std::optional<PictureKind> named = KindForExtension(extension);
   std::exception_ptr failure;
   if (named) {

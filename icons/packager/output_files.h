@@ -25,10 +25,10 @@ struct PlannedFile {
 };
 
 // The pixels of an n x n icon, and of a width x height one.
-inline std::uint64_t IconPixels(int n) { return static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(n); }
 inline std::uint64_t IconPixels(int width, int height) {
   return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
 }
+inline std::uint64_t IconPixels(int n) { return IconPixels(n, n); }
 
 // Writes the bytes to a new temporary file beside the target (a hidden name
 // in the same folder, so the rename stays on one file system) and renames it

@@ -82,8 +82,6 @@ class AdaptiveFilter {
 template <std::size_t Channels>
 std::vector<std::uint8_t> Encode(const RgbaImage& image, std::uint8_t colourType) {
   if (image.width <= 0 || image.height <= 0) throw std::invalid_argument("a PNG needs at least one pixel");
-  // One encoder a thread, kept for the run: its stream and file buffer are
-  // made once instead of for every icon.
   PngEncoder encoder(kIconPngLevel);
   AdaptiveFilter<Channels> filter(image);
   const std::span<const std::uint8_t> file = encoder.EncodeRows(

@@ -126,8 +126,8 @@ RgbaImage ResampleNearest(const RgbaImage& source, int width, int height) {
 
 // Four floats handled as one (red, green, blue, alpha of a pixel): the
 // compilers' vector extension, which becomes SIMD instructions where the
-// target has them and plain arithmetic elsewhere. Element-wise arithmetic,
-// so every pixel gets the sums the scalar loops would give it.
+// target has them and plain arithmetic elsewhere. The arithmetic is
+// element-wise: each channel gets the operations it would get alone.
 using Pixel4 = float __attribute__((vector_size(16)));
 using Int4 = std::int32_t __attribute__((vector_size(16)));
 
