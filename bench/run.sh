@@ -4,6 +4,9 @@
 # (VELMORA_THREADS=1) and with the default thread count, and prints a table:
 # job, floor median, velmora median, ratio, peak memory of each.
 #
+# Then the start-up job: velmora-cli --version against the floor run with no
+# arguments, with the targets: at most 3 ms and 3 MiB over the floor.
+#
 # Then the packager job: every package velmora-cli writes, from the photo1024
 # master with --filter lanczos, timed in the same run against `tauri icon`
 # doing its default set (its npm package, installed with npm into the work
@@ -71,7 +74,8 @@ sizes_of() {
 }
 
 # Peak resident memory of one run, in KiB.
-peak_kib() { /usr/bin/time -f "%M" -o "$work/peak.txt" "$@" >/dev/null 2>&1; cat "$work/peak.txt"; }
+# (GNU time writes a line before it when the command exits non-zero.)
+peak_kib() { /usr/bin/time -f "%M" -o "$work/peak.txt" "$@" >/dev/null 2>&1; tail -n1 "$work/peak.txt"; }
 
 results=$work/results.tsv
 : >"$results"
@@ -129,6 +133,27 @@ for line in open(sys.argv[1]):
     print(f"{job:<18} {mode:<8} {floor * 1000:9.1f} {velmora * 1000:11.1f} {ratio:6.2f} {floor_mib:10.1f} "
           f"{velmora_mib:12.1f}  {same:<9} {goal}{'' if mem_met else ', memory over'} {'met' if met else 'MISSED'}")
 print("every target met" if all_met else "some targets missed")
+PY
+
+# The start-up job: `velmora-cli --version` against the floor run with no
+# arguments (it prints its usage and exits 2), paired in one hyperfine run
+# of 20 times the runs, as each takes a few milliseconds.
+# Targets: at most the floor + 3 ms, and at most the floor's peak + 3 MiB.
+json=$work/startup.json
+hyperfine -N -i --warmup 5 --runs $((runs * 20)) --style none --export-json "$json" "$work/floor" "$cli --version" \
+  >/dev/null 2>>"$work/hyperfine.log"
+floor_peak=$(peak_kib "$work/floor")
+velmora_peak=$(peak_kib "$cli" --version)
+echo
+python3 - "$json" "$floor_peak" "$velmora_peak" <<'PY'
+import json, sys
+
+floor, velmora = (r["median"] for r in json.load(open(sys.argv[1]))["results"])
+floor_mib, velmora_mib = int(sys.argv[2]) / 1024, int(sys.argv[3]) / 1024
+met = velmora <= floor + 0.003 and velmora_mib <= floor_mib + 3
+print(f"{'start-up job':<27} {'floor ms':>9} {'velmora ms':>11} {'floor MiB':>10} {'velmora MiB':>12}  target")
+print(f"{'velmora-cli --version':<27} {floor * 1000:9.1f} {velmora * 1000:11.1f} {floor_mib:10.1f} {velmora_mib:12.1f}  "
+      f"<= floor + 3 ms, <= floor + 3 MiB {'met' if met else 'MISSED'}")
 PY
 
 # The packager job against `tauri icon`.

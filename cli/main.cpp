@@ -4,7 +4,7 @@
 // Exit status: 0 when everything asked for was done, 1 on the first failure
 // (its text on stderr, as the error box shows it) or when --check finds stale
 // files, 2 on a usage error.
-#include <iostream>
+#include <string>
 
 #include "cli/options.h"
 #include "cli/progress.h"
@@ -19,20 +19,20 @@ int main(int argc, char** argv) {
   // UTF-8 arguments and output on every system (on Windows from the wide
   // command line, to the console through its wide API).
   const velmora::platform::ProgramArguments arguments(argc, argv);
-  const velmora::platform::ConsoleStreams console;
+  velmora::platform::ConsoleStreams console;
   const ParseResult parsed = ParseArguments(arguments.Arguments());
   if (parsed.options.help) {
-    std::cout << kUsage << "\n\n" << HelpText();
+    console.Print(std::string(kUsage) + "\n\n" + HelpText());
     return 0;
   }
   if (parsed.options.version) {
-    std::cout << "velmora-cli " << velmora::kReleaseVersion << "\n";
+    console.Print(std::string("velmora-cli ") + velmora::kReleaseVersion + "\n");
     return 0;
   }
   if (!parsed.error.empty()) {
-    std::cerr << "velmora-cli: " << parsed.error << "\n" << kUsage << "\n";
+    console.PrintError("velmora-cli: " + parsed.error + "\n" + kUsage + "\n");
     return 2;
   }
   velmora::SetPictureThreads(velmora::ReadThreadSetting());
-  return Run(parsed.options, std::cout, std::cerr, StderrIsTerminal());
+  return Run(parsed.options, console.Out(), console.Err(), StderrIsTerminal());
 }

@@ -1,12 +1,10 @@
 #include "icons/packager/svg_source.h"
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-
 #include <algorithm>
 #include <stdexcept>
 
 #include "graphics/core/errors.h"
+#include "icons/packager/optional_modules.h"
 #include "platform/file_io.h"
 
 namespace velmora {
@@ -24,13 +22,6 @@ constexpr std::size_t kSvgSniffBytes = 4096;
   throw EInvalidGraphic("Cannot read SVG file \"" + platform::FullPath(fileName) + "\". " + text);
 }
 
-// A GError's message, freed.
-std::string TakeMessage(GError* error) {
-  std::string text = error && error->message ? error->message : "";
-  if (error) g_error_free(error);
-  return text;
-}
-
 }  // namespace
 
 bool LooksLikeSvg(std::span<const std::uint8_t> content) {
@@ -45,35 +36,21 @@ bool LooksLikeSvg(std::span<const std::uint8_t> content) {
 }
 
 struct SvgSource::Document {
-  RsvgHandle* handle = nullptr;
-  // The drawing's own size in pixels, when it has one (width and height, or
-  // a viewBox); zero when it has none and is fitted into the square instead.
-  double width = 0, height = 0;
+  const VelmoraSvgModule* module = nullptr;
+  VelmoraSvgDocument* document = nullptr;
   ~Document() {
-    if (handle) g_object_unref(handle);
+    if (document) module->close(document);
   }
 };
 
 SvgSource::SvgSource(std::span<const std::uint8_t> content, std::string fileName)
     : document_(std::make_unique<Document>()), fileName_(std::move(fileName)) {
-  GError* error = nullptr;
-  // Without a base address, the document cannot pull in other files.
-  document_->handle = rsvg_handle_new_from_data(content.data(), content.size(), &error);
-  if (!document_->handle) FailSvg(fileName_, TakeMessage(error));
-  rsvg_handle_set_dpi(document_->handle, 96);
-
-  double width = 0, height = 0;
-  if (rsvg_handle_get_intrinsic_size_in_pixels(document_->handle, &width, &height)) {
-    document_->width = width;
-    document_->height = height;
-  } else {
-    gboolean hasViewBox = FALSE;
-    RsvgRectangle viewBox{};
-    rsvg_handle_get_intrinsic_dimensions(document_->handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox,
-                                         &viewBox);
-    if (hasViewBox) document_->width = viewBox.width, document_->height = viewBox.height;
-  }
-  if (!(document_->width > 0 && document_->height > 0)) document_->width = document_->height = 0;
+  std::string unavailable;
+  document_->module = SvgModule(unavailable);
+  if (!document_->module) FailSvg(fileName_, unavailable);
+  char error[VELMORA_MODULE_ERROR_SIZE] = "";
+  document_->document = document_->module->open(content.data(), content.size(), error);
+  if (!document_->document) FailSvg(fileName_, error);
 }
 
 SvgSource::~SvgSource() = default;
@@ -81,44 +58,9 @@ SvgSource::~SvgSource() = default;
 RgbaImage SvgSource::Render(int k) {
   if (k < 1) throw std::invalid_argument("an icon is at least 1 pixel wide");
   RgbaImage image = RgbaImage::Allocate(k, k);
+  char error[VELMORA_MODULE_ERROR_SIZE] = "";
   const std::lock_guard<std::mutex> lock(rendering_);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, k, k);
-  cairo_t* cr = cairo_create(surface);
-  // A drawing with a size of its own is stretched over the square, as
-  // raster pictures are; one without any is laid out in the square.
-  RsvgRectangle viewport{0, 0, static_cast<double>(k), static_cast<double>(k)};
-  if (document_->width > 0) {
-    cairo_scale(cr, k / document_->width, k / document_->height);
-    viewport.width = document_->width;
-    viewport.height = document_->height;
-  }
-  GError* error = nullptr;
-  const bool drawn = rsvg_handle_render_document(document_->handle, cr, &viewport, &error);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  const bool surfaceOk = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  if (drawn && surfaceOk) {
-    // Cairo holds premultiplied ARGB in native-endian 32-bit words.
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < k; ++y) {
-      const auto* in = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-      std::uint8_t* out = image.Pixel(0, y);
-      for (int x = 0; x < k; ++x, out += 4) {
-        const std::uint32_t p = in[x];
-        const unsigned a = p >> 24;
-        out[3] = static_cast<std::uint8_t>(a);
-        if (a == 0) continue;
-        for (int c = 0; c < 3; ++c) {
-          const unsigned premultiplied = (p >> (16 - 8 * c)) & 0xFF;
-          out[c] = static_cast<std::uint8_t>(std::min(255u, (premultiplied * 255 + a / 2) / a));
-        }
-      }
-    }
-  }
-  cairo_surface_destroy(surface);
-  if (!drawn) FailSvg(fileName_, TakeMessage(error));
-  if (!surfaceOk) FailSvg(fileName_, "The drawing surface cannot be made");
+  if (document_->module->render(document_->document, k, image.pixels.data(), error) != 0) FailSvg(fileName_, error);
   return image;
 }
 

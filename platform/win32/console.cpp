@@ -118,4 +118,9 @@ ConsoleStreams::~ConsoleStreams() {
   std::cerr.rdbuf(oldErr_);
 }
 
+void ConsoleStreams::Print(std::string_view text) { std::cout << text << std::flush; }
+void ConsoleStreams::PrintError(std::string_view text) { std::cerr << text << std::flush; }
+std::ostream& ConsoleStreams::Out() { return std::cout; }
+std::ostream& ConsoleStreams::Err() { return std::cerr; }
+
 }  // namespace velmora::platform

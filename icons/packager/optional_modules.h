@@ -1,0 +1,18 @@
+// The decoders velmora-cli loads on first use (platform/module.h): SVG
+// through librsvg, WebP through libwebp. Each is opened once per process;
+// a module that cannot be opened stays unopened, and every use fails with
+// the same text.
+#pragma once
+
+#include <string>
+
+#include "modules/module_abi.h"
+
+namespace velmora {
+
+// The module's table, or null with `error` saying what cannot be loaded and
+// which package brings it.
+const VelmoraSvgModule* SvgModule(std::string& error);
+const VelmoraWebpModule* WebpModule(std::string& error);
+
+}  // namespace velmora
