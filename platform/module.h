@@ -1,8 +1,8 @@
 // Optional modules: shared objects that velmora-cli opens on first use, so
 // that the libraries they bring are mapped only by the jobs that need them.
 // A module is looked for in one folder: $VELMORA_MODULE_DIR when set, else
-// lib/velmora beside the program's own folder (../lib/velmora from bin/, in
-// an installation and in the build tree alike). The name is always a full
+// ../lib/velmora/modules from the program's own folder (bin/), in an
+// installation and in the build tree alike. The name is always a full
 // path, so the system's library search never picks a module.
 #pragma once
 

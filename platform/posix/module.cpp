@@ -11,9 +11,9 @@ namespace velmora::platform {
 
 namespace {
 
-// The modules' folder relative to the program's own: bin/ and lib/velmora/
-// side by side.
-constexpr const char* kModuleFolderFromProgram = "../lib/velmora";
+// The modules' folder relative to the program's own: bin/ and
+// lib/velmora/modules/ below one folder.
+constexpr const char* kModuleFolderFromProgram = "../lib/velmora/modules";
 
 // The package that brings a library the dynamic loader names in its failure
 // (the text before the first ": "); the module itself comes with velmora.

@@ -2,10 +2,12 @@
 # The Debian package as a user gets it: scripts/package.sh writes the .deb,
 # which is unpacked into a temporary root (dpkg-deb -x) and checked there:
 #
-#   - the control fields: dependencies computed from the programs, the CJK font
+#   - the control fields: dependencies computed from the programs and the
+#     modules (librsvg and libwebp among them), the CJK font
 #   - every program answers --version with the package's version
 #   - the installed velmora-cli writes the same bytes as the build tree's, for
-#     the desktop icons made at build time and for every preset's set
+#     the desktop icons made at build time and for every preset's set, and
+#     reads SVG and WebP masters through the installed modules
 #   - man -l renders each man page without a warning
 #   - desktop-file-validate, appstreamcli validate and lintian pass (lintian:
 #     no error and no warning)
@@ -43,7 +45,10 @@ usr=$root/usr
 # Control fields.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for package in fonts-wqy-microhei libc6 libqt6widgets6 libqt6gui6 zlib1g libtiff6; do
+# The modules' libraries stay in Depends: an installation reads SVG and WebP
+# masters as it comes.
+for package in fonts-wqy-microhei libc6 libqt6widgets6 libqt6gui6 zlib1g libtiff6 librsvg2-2 libcairo2 libwebp7 \
+  libwebpdemux2; do
   [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] || fail "Depends lacks $package"
 done
 
@@ -51,7 +56,8 @@ done
 for file in bin/velmora bin/velmora-cli bin/velmora-send \
   share/applications/velmora.desktop share/metainfo/example.tavrelo.Velmora.metainfo.xml \
   share/bash-completion/completions/velmora-cli share/doc/velmora/copyright \
-  share/man/man1/velmora.1.gz share/man/man1/velmora-cli.1.gz share/man/man1/velmora-send.1.gz; do
+  share/man/man1/velmora.1.gz share/man/man1/velmora-cli.1.gz share/man/man1/velmora-send.1.gz \
+  lib/velmora/modules/velmora-svg.so lib/velmora/modules/velmora-webp.so; do
   [ -s "$usr/$file" ] || fail "missing: /usr/$file"
 done
 
@@ -84,6 +90,18 @@ for preset in windows osx android iphone ipad; do
   "$build/cli/velmora-cli" --quiet --preset "$preset" --out "$work/sets/$preset/built" "$picture" || fail "$preset: built"
   diff -r "$work/sets/$preset/installed" "$work/sets/$preset/built" >/dev/null || fail "$preset: the sets differ"
   [ -n "$(ls "$work/sets/$preset/installed")" ] || fail "$preset: no files"
+done
+
+# SVG and WebP masters: the installed velmora-cli opens the installed modules
+# (beside it, not the build tree's) and writes the build tree's bytes.
+for master in logo.svg disc.webp; do
+  mkdir -p "$work/modules/$master/installed" "$work/modules/$master/built"
+  "$usr/bin/velmora-cli" --quiet --ico "$work/modules/$master/installed/app.ico" "tests/data/masters/$master" ||
+    fail "$master: installed"
+  "$build/cli/velmora-cli" --quiet --ico "$work/modules/$master/built/app.ico" "tests/data/masters/$master" ||
+    fail "$master: built"
+  cmp -s "$work/modules/$master/installed/app.ico" "$work/modules/$master/built/app.ico" ||
+    fail "$master: the icons differ"
 done
 
 # Man pages: each renders, names its program and makes groff warn of nothing.
