@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "graphics/core/errors.h"
 #include "platform/unicode.h"
 
 namespace velmora::winui {
@@ -24,10 +23,6 @@ HWND ErrorBoxOwner() {
   return MainWindow() != nullptr && IsWindowVisible(MainWindow()) ? MainWindow() : nullptr;
 }
 
-void ShowError(const std::wstring& text) {
-  MessageBoxW(ErrorBoxOwner(), text.c_str(), Title().c_str(), MB_OK | MB_ICONERROR);
-}
-
 }  // namespace
 
 void SetApplicationTitle(const std::wstring& title) { Title() = title; }
@@ -38,9 +33,9 @@ void ShowInformation(HWND owner, const std::wstring& text) {
   MessageBoxW(owner, text.c_str(), Title().c_str(), MB_OK);
 }
 
-void ShowFailure(const std::exception& failure) { ShowError(platform::WideText(ErrorText(failure))); }
-
-void ShowUnknownFailure() { ShowError(L"Unknown failure."); }
+void ShowError(const std::string& text) {
+  MessageBoxW(ErrorBoxOwner(), platform::WideText(text).c_str(), Title().c_str(), MB_OK | MB_ICONERROR);
+}
 
 void ShowStyleNotFound(const std::wstring& styleName) {
   const std::wstring text = L"Style '" + styleName + L"' not found";

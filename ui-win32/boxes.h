@@ -3,8 +3,10 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <string>
+#include <utility>
+
+#include "form/window_session.h"
 
 namespace velmora::winui {
 
@@ -21,10 +23,8 @@ void SetMainWindow(HWND window);
 void ShowInformation(HWND owner, const std::wstring& text);
 
 // The error box, owned by the active window: the application title, the
-// stop icon, one "OK" button, the text of ErrorText (the innermost non-empty
-// message and the closing period rule).
-void ShowFailure(const std::exception& failure);
-void ShowUnknownFailure();
+// stop icon, one "OK" button, the text (UTF-8) as given.
+void ShowError(const std::string& text);
 
 // The dialog of a missing style: titled "Error", the error icon, the text
 // "Style '<name>' not found" and one "&Close" button.
@@ -35,13 +35,7 @@ void ShowStyleNotFound(const std::wstring& styleName);
 // procedure.
 template <class Handler>
 void RunHandler(Handler&& handler) {
-  try {
-    handler();
-  } catch (const std::exception& failure) {
-    ShowFailure(failure);
-  } catch (...) {
-    ShowUnknownFailure();
-  }
+  form::RunHandler(std::forward<Handler>(handler), [](const std::string& text) { ShowError(text); });
 }
 
 }  // namespace velmora::winui

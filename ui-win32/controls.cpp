@@ -478,7 +478,7 @@ TImage::~TImage() {
   if (window_ != nullptr && IsWindow(window_)) SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
 }
 
-void TImage::SetGraphic(std::unique_ptr<TGraphic> graphic) {
+void TImage::SetGraphic(std::shared_ptr<const TGraphic> graphic) {
   graphic_ = std::move(graphic);
   previewValid_ = false;
   InvalidateRect(window_, nullptr, TRUE);

@@ -38,10 +38,10 @@ void StylePageControl(HWND pages);
 // colour on the window's background.
 LRESULT ControlColours(HDC dc);
 
-// A picture holder: holds at most one picture and a drawing surface. A shown
+// A picture holder: shows at most one picture (the session's). A shown
 // holder draws its picture stretched over its whole area, by the picture
 // kind's own rule, over the window's background; a hidden one (the work
-// image of generation) only holds its surface.
+// image of generation) only takes the work surface's size.
 class TImage {
  public:
   TImage(HWND parent, int left, int top, int width, int height, bool visible);
@@ -50,11 +50,10 @@ class TImage {
   TImage& operator=(const TImage&) = delete;
 
   HWND Handle() const { return window_; }
-  // The picture held; null until the first successful load.
+  // The picture shown; null until the first successful load.
   const TGraphic* Graphic() const { return graphic_.get(); }
-  // Takes a new picture in place of the old one, which is released now.
-  void SetGraphic(std::unique_ptr<TGraphic> graphic);
-  TSurface& Surface() { return surface_; }
+  // Shows a new picture in place of the old one.
+  void SetGraphic(std::shared_ptr<const TGraphic> graphic);
 
   // The window procedure of the class "TImage".
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -63,8 +62,7 @@ class TImage {
   void Paint(HDC dc);
 
   HWND window_ = nullptr;
-  std::unique_ptr<TGraphic> graphic_;
-  TSurface surface_;
+  std::shared_ptr<const TGraphic> graphic_;
   // The preview last drawn, kept until the picture or the size changes;
   // empty when drawing failed.
   TSurface preview_;

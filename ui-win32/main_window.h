@@ -1,5 +1,6 @@
-// Unit1 on Windows: the main window TForm1 (window class "TForm1") with its
-// controls and handlers, and the three texts of the window's unit.
+// The main window (Win32, window class form::kWindowClassName): its controls,
+// built from the form table, and its handlers, which call the window session
+// (form/window_session.h).
 #pragma once
 
 #include <windows.h>
@@ -10,26 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "form/window_session.h"
 #include "ui-win32/controls.h"
 
-namespace velmora {
+namespace velmora::winui {
 
-// The main window's class, by which other programs find it.
-inline constexpr const wchar_t* kFormClassName = L"TForm1";
-
-// Shared texts of the unit: empty at start, set by FormCreate.
-extern std::wstring ProductCode;   // the product code ("Tavrelo"); goes into the web links
-extern std::wstring ProductTitle;  // the product name ("Velmora")
-extern std::wstring SourceFolder;  // folder of the last picture that loaded; the output folder
-
-class TForm1 {
+class MainWindow {
  public:
   // Builds the window and its controls from the form table (form/form.h).
   // The window is not shown yet.
-  TForm1();
-  ~TForm1();
-  TForm1(const TForm1&) = delete;
-  TForm1& operator=(const TForm1&) = delete;
+  MainWindow();
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
 
   HWND Handle() const { return window_; }
 
@@ -50,30 +44,31 @@ class TForm1 {
   HWND RadioButton5 = nullptr;
   HWND Bevel1 = nullptr;
   HWND Button3 = nullptr;
-  winui::TImage* Image2 = nullptr;
+  TImage* Image2 = nullptr;
   HWND Memo1 = nullptr;
   HWND GroupBox2 = nullptr;
-  winui::TImage* Image1 = nullptr;
+  TImage* Image1 = nullptr;
   HWND Button4 = nullptr;
 
-  // Runs once after construction, before the window is first shown.
-  void FormCreate();
+  // Runs once after construction, before the window is first shown: the
+  // caption and the first tab's label, and drops taken from then on.
+  void OnCreate();
   // Shows the window, centred, with the table's active control focused.
   void Show();
 
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-  void Button4Click();
+  void OnExit();         // Button1, "退出"
+  void OnUpdateLink();   // Button2, "软件更新"
+  void OnGenerate();     // Button3, "一键生成"
+  void OnToolboxLink();  // Button4, "在线文本工具箱"
 
   // Opens every dropped name in drop order; stops at the first failure. The
   // drop is released also then.
-  void DropFiles(HDROP drop);
+  void OnDropFiles(HDROP drop);
   // Opens the file named in a copy-data request.
-  void CopyData(const COPYDATASTRUCT& data);
-  // Caption, then the load into Image1, then SourceFolder. A failure
+  void OnCopyData(const COPYDATASTRUCT& data);
+  // Caption, then the session's load, then the preview. A failure
   // propagates to the caller.
-  void OpenFile(const std::wstring& filename);
+  void OpenFile(const std::string& name);
   // Opens names (UTF-8) in order as a drop of them does: stops at the first
   // failure.
   void OpenFiles(const std::vector<std::string>& names);
@@ -85,16 +80,19 @@ class TForm1 {
   HFONT Font(int pixelSize);
   void ShowPage(int index);
   void OpenLink(const char* prefix);
+  // The session's preset from the checked radio button.
+  void FollowPresetChoice();
 
+  form::WindowSession session_;
   HWND window_ = nullptr;
   HWND activeControl_ = nullptr;
   std::map<int, HFONT> fonts_;  // by pixel height
   std::map<std::string, HWND, std::less<>> controls_;
-  std::vector<std::unique_ptr<winui::TImage>> images_;
+  std::vector<std::unique_ptr<TImage>> images_;
   std::vector<HWND> pages_;
 };
 
-// The one main window.
-extern TForm1* Form1;
+// The window class name as Win32 takes it.
+const wchar_t* WindowClassName();
 
-}  // namespace velmora
+}  // namespace velmora::winui

@@ -1,15 +1,14 @@
-#include "ui-win32/Unit1.h"
+#include "ui-win32/main_window.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
 #include "form/form.h"
-#include "graphics/picture.h"
-#include "icons/generate.h"
 #include "icons/presets.h"
 #include "links/link_settings.h"
 #include "platform/copy_data.h"
@@ -18,12 +17,7 @@
 #include "ui-win32/theme.h"
 #include "velmora/version.h"
 
-namespace velmora {
-
-std::wstring ProductCode;
-std::wstring ProductTitle;
-std::wstring SourceFolder;
-TForm1* Form1 = nullptr;
+namespace velmora::winui {
 
 namespace {
 
@@ -82,49 +76,28 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-// The size a label takes for its text: the table's width, widened only for
-// a word longer than that (a host name has no break), and the height of its
-// lines at that width, at least the table's height.
-SIZE LabelSize(HWND label, const form::Rect& rect) {
-  const std::wstring text = WindowText(label);
+// The size a label takes for its text, by the form's rule.
+SIZE LabelSize(HWND label, const form::Control& row) {
   HDC dc = GetDC(label);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
-  int width = rect.width;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find(L' ', start);
-    if (end == std::wstring::npos) end = text.size();
-    if (end > start) {
-      SIZE word{};
-      GetTextExtentPoint32W(dc, text.data() + start, static_cast<int>(end - start), &word);
-      width = std::max(width, static_cast<int>(word.cx) + 1);
-    }
-    start = end + 1;
-  }
-  RECT lines{0, 0, width, 0};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &lines, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  const form::Rect place = form::LabelRect(
+      row.rect, row.text,
+      [dc](std::string_view word) {
+        const std::wstring text = platform::WideText(word);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+      },
+      [dc, label](int width) {
+        const std::wstring text = WindowText(label);
+        RECT lines{0, 0, width, 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &lines, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        return static_cast<int>(lines.bottom);
+      });
   SelectObject(dc, old);
   ReleaseDC(label, dc);
-  return SIZE{width, std::max(rect.height, static_cast<int>(lines.bottom))};
+  return SIZE{place.width, place.height};
 }
-
-// Keeps the hidden work image at the size of the surface generation last
-// made, also when a failure ends the run.
-class WorkImageSize {
- public:
-  explicit WorkImageSize(winui::TImage* image) : image_(image) {}
-  ~WorkImageSize() {
-    const TSurface& surface = image_->Surface();
-    if (surface.Width() > 0)
-      SetWindowPos(image_->Handle(), nullptr, 0, 0, surface.Width(), surface.Height(),
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  WorkImageSize(const WorkImageSize&) = delete;
-  WorkImageSize& operator=(const WorkImageSize&) = delete;
-
- private:
-  winui::TImage* image_;
-};
 
 // Releases a drop however its handling ends.
 class DropRelease {
@@ -140,9 +113,14 @@ class DropRelease {
 
 }  // namespace
 
-TForm1::TForm1() {
+const wchar_t* WindowClassName() {
+  static const std::wstring name = platform::WideText(form::kWindowClassName);
+  return name.c_str();
+}
+
+MainWindow::MainWindow() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  winui::RegisterControlClasses(instance);
+  RegisterControlClasses(instance);
   WNDCLASSEXW form{};
   form.cbSize = sizeof form;
   form.lpfnWndProc = Proc;
@@ -151,32 +129,31 @@ TForm1::TForm1() {
   form.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), 0));
   form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  form.lpszClassName = kFormClassName;
+  form.lpszClassName = WindowClassName();
   RegisterClassExW(&form);
 
   const form::Form& table = form::MainForm();
   RECT frame{0, 0, table.clientWidth, table.clientHeight};
   AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);
   const std::wstring caption = platform::WideText(table.caption);
-  window_ = CreateWindowExW(0, kFormClassName, caption.c_str(), kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+  window_ = CreateWindowExW(0, WindowClassName(), caption.c_str(), kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                             frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
   if (window_ == nullptr) throw std::runtime_error("The main window cannot be created");
   BuildControls();
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
   if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
   for (auto& [size, font] : fonts_) DeleteObject(font);
-  if (Form1 == this) Form1 = nullptr;
 }
 
-HFONT TForm1::Font(int pixelSize) {
+HFONT MainWindow::Font(int pixelSize) {
   HFONT& font = fonts_[pixelSize];
   if (font == nullptr) font = WindowFont(form::MainForm(), pixelSize);
   return font;
 }
 
-void TForm1::BuildControls() {
+void MainWindow::BuildControls() {
   const form::Form& table = form::MainForm();
   HINSTANCE instance = GetModuleHandleW(nullptr);
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(Font(table.font.pixelSize)), FALSE);
@@ -232,7 +209,7 @@ void TForm1::BuildControls() {
         exStyle |= WS_EX_CONTROLPARENT;
         break;
       case form::Kind::TabSheet:
-        windowClass = winui::kTabSheetClass;
+        windowClass = kTabSheetClass;
         style = (style & ~WS_VISIBLE) | WS_CLIPCHILDREN | (pages_.empty() ? WS_VISIBLE : 0);
         exStyle |= WS_EX_CONTROLPARENT;
         break;
@@ -241,7 +218,7 @@ void TForm1::BuildControls() {
         style |= SS_ETCHEDHORZ;
         break;
       case form::Kind::Image: {
-        auto image = std::make_unique<winui::TImage>(parent, r.left, r.top, r.width, r.height, row.visible);
+        auto image = std::make_unique<TImage>(parent, r.left, r.top, r.width, r.height, row.visible);
         controls_[row.name] = image->Handle();
         if (row.name == "Image1") Image1 = image.get();
         if (row.name == "Image2") Image2 = image.get();
@@ -260,14 +237,14 @@ void TForm1::BuildControls() {
                                                                               : table.font.pixelSize)),
                  FALSE);
     switch (row.kind) {
-      case form::Kind::StatusBar: winui::StyleStatusBar(control); break;
-      case form::Kind::Button: winui::StylePushButton(control); break;
+      case form::Kind::StatusBar: StyleStatusBar(control); break;
+      case form::Kind::Button: StylePushButton(control); break;
       case form::Kind::RadioButton:
-        winui::StyleRadioButton(control);
+        StyleRadioButton(control);
         if (row.checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
         break;
-      case form::Kind::GroupBox: winui::StyleGroupBox(control); break;
-      case form::Kind::PageControl: winui::StylePageControl(control); break;
+      case form::Kind::GroupBox: StyleGroupBox(control); break;
+      case form::Kind::PageControl: StylePageControl(control); break;
       case form::Kind::TabSheet: {
         TCITEMW item{};
         item.mask = TCIF_TEXT;
@@ -277,7 +254,7 @@ void TForm1::BuildControls() {
         break;
       }
       case form::Kind::Label: {
-        const SIZE size = LabelSize(control, r);
+        const SIZE size = LabelSize(control, row);
         SetWindowPos(control, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         break;
       }
@@ -310,19 +287,18 @@ void TForm1::BuildControls() {
   activeControl_ = controls_.at(table.activeControl);
 }
 
-void TForm1::FormCreate() {
-  ProductCode = platform::WideText(kProductCode);
-  ProductTitle = platform::WideText(kProductName);
+void MainWindow::OnCreate() {
+  const std::wstring title = platform::WideText(kProductName);
   const std::wstring version = WindowText(Edit_SoftVer);
-  SetWindowTextW(window_, (ProductTitle + version).c_str());
+  SetWindowTextW(window_, (title + version).c_str());
   TCITEMW item{};
   item.mask = TCIF_TEXT;
-  item.pszText = ProductTitle.data();
+  item.pszText = const_cast<wchar_t*>(title.c_str());
   TabCtrl_SetItem(PageControl1, 0, &item);
   DragAcceptFiles(window_, TRUE);
 }
 
-void TForm1::Show() {
+void MainWindow::Show() {
   // Centred in the work area of the primary screen.
   RECT work{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -337,26 +313,30 @@ void TForm1::Show() {
   SetFocus(activeControl_);
 }
 
-void TForm1::Button1Click() { PostMessageW(window_, WM_CLOSE, 0, 0); }
+void MainWindow::OnExit() { PostMessageW(window_, WM_CLOSE, 0, 0); }
 
-void TForm1::OpenLink(const char* prefix) {
-  const std::wstring address = platform::WideText(prefix) + ProductCode + WindowText(Edit_SoftVer);
+void MainWindow::OpenLink(const char* prefix) {
+  const std::string address =
+      form::WindowSession::LinkAddress(prefix, platform::Utf8Text(WindowText(Edit_SoftVer)));
   // The address opens in the default browser; the result is ignored on
   // purpose.
-  ShellExecuteW(window_, nullptr, address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  ShellExecuteW(window_, nullptr, platform::WideText(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void TForm1::Button2Click() { OpenLink(links::UpdateLinkPrefix); }
+void MainWindow::OnUpdateLink() { OpenLink(links::UpdateLinkPrefix); }
 
-void TForm1::Button4Click() { OpenLink(links::ToolboxLinkPrefix); }
+void MainWindow::OnToolboxLink() { OpenLink(links::ToolboxLinkPrefix); }
 
-void TForm1::Button3Click() {
-  if (SourceFolder.empty() || Image1->Graphic() == nullptr) {
-    winui::ShowInformation(window_, L"空空如也");
-    return;
-  }
+void MainWindow::FollowPresetChoice() {
   // The radio buttons in the order of kAllPresets, as the form table lists them.
   const std::array<HWND, 5> radios = {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5};
+  std::optional<Preset> chosen;
+  for (std::size_t i = 0; i < radios.size(); ++i)
+    if (SendMessageW(radios[i], BM_GETCHECK, 0, 0) == BST_CHECKED) chosen = kAllPresets[i];
+  session_.ChoosePreset(chosen);
+}
+
+void MainWindow::OnGenerate() {
   GenerationSink sink;
   sink.log = [this](std::string_view line) {
     const int end = GetWindowTextLengthW(Memo1);
@@ -364,16 +344,13 @@ void TForm1::Button3Click() {
     const std::wstring text = L"\r\n" + platform::WideText(line);
     SendMessageW(Memo1, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
   };
-  const std::string folder = platform::Utf8Text(SourceFolder);
-  WorkImageSize keepSize(Image2);
-  // Synchronous on purpose: the window takes no input until the set is written.
-  for (std::size_t i = 0; i < radios.size(); ++i) {
-    if (SendMessageW(radios[i], BM_GETCHECK, 0, 0) != BST_CHECKED) continue;
-    GenerateIconSet(*Image1->Graphic(), folder, PresetSizes(kAllPresets[i]), Image2->Surface(), sink);
-  }
+  const auto workSize = [this](int width, int height) {
+    SetWindowPos(Image2->Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  if (!session_.Generate(sink, workSize)) ShowInformation(window_, platform::WideText(form::kNothingToGenerate));
 }
 
-void TForm1::DropFiles(HDROP drop) {
+void MainWindow::OnDropFiles(HDROP drop) {
   DropRelease release(drop);
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
@@ -381,11 +358,12 @@ void TForm1::DropFiles(HDROP drop) {
     const UINT length = DragQueryFileW(drop, i, nullptr, 0);
     std::wstring name(static_cast<std::size_t>(length) + 1, L'\0');
     name.resize(DragQueryFileW(drop, i, name.data(), length + 1));
-    OpenFile(name);
+    // The name becomes UTF-8 here, once.
+    OpenFile(platform::Utf8Text(name));
   }
 }
 
-void TForm1::CopyData(const COPYDATASTRUCT& data) {
+void MainWindow::OnCopyData(const COPYDATASTRUCT& data) {
   // A minimised window is left as it is.
   platform::CopyDataStruct request;
   request.dwData = data.dwData;
@@ -394,32 +372,30 @@ void TForm1::CopyData(const COPYDATASTRUCT& data) {
     const auto* bytes = static_cast<const std::uint8_t*>(data.lpData);
     request.data.assign(bytes, bytes + data.cbData);
   }
-  const std::u16string text = platform::CopyDataText(request);
-  OpenFile(std::wstring(text.begin(), text.end()));
+  OpenFile(platform::Utf16ToUtf8(platform::CopyDataText(request)));
 }
 
-void TForm1::OpenFile(const std::wstring& filename) {
-  SetWindowTextW(window_, filename.c_str());
-  const std::string name = platform::Utf8Text(filename);
-  Image1->SetGraphic(LoadPicture(name));
-  SourceFolder = platform::WideText(FolderOf(name));
+void MainWindow::OpenFile(const std::string& name) {
+  SetWindowTextW(window_, platform::WideText(name).c_str());
+  session_.OpenFile(name);
+  Image1->SetGraphic(session_.Picture());
 }
 
-void TForm1::OpenFiles(const std::vector<std::string>& names) {
-  for (const std::string& name : names) OpenFile(platform::WideText(name));
+void MainWindow::OpenFiles(const std::vector<std::string>& names) {
+  for (const std::string& name : names) OpenFile(name);
 }
 
-void TForm1::ShowPage(int index) {
+void MainWindow::ShowPage(int index) {
   for (std::size_t i = 0; i < pages_.size(); ++i)
     ShowWindow(pages_[i], static_cast<int>(i) == index ? SW_SHOW : SW_HIDE);
 }
 
-LRESULT CALLBACK TForm1::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  auto* self = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr || self->window_ == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     self->window_ = nullptr;
@@ -428,15 +404,18 @@ LRESULT CALLBACK TForm1::Proc(HWND window, UINT message, WPARAM wParam, LPARAM l
   return self->Message(message, wParam, lParam);
 }
 
-LRESULT TForm1::Message(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT MainWindow::Message(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: {
       const auto control = reinterpret_cast<HWND>(lParam);
       if (control == nullptr || HIWORD(wParam) != BN_CLICKED) break;
-      if (control == Button1) winui::RunHandler([this] { Button1Click(); });
-      if (control == Button2) winui::RunHandler([this] { Button2Click(); });
-      if (control == Button3) winui::RunHandler([this] { Button3Click(); });
-      if (control == Button4) winui::RunHandler([this] { Button4Click(); });
+      if (control == Button1) RunHandler([this] { OnExit(); });
+      if (control == Button2) RunHandler([this] { OnUpdateLink(); });
+      if (control == Button3) RunHandler([this] { OnGenerate(); });
+      if (control == Button4) RunHandler([this] { OnToolboxLink(); });
+      if (control == RadioButton1 || control == RadioButton2 || control == RadioButton3 || control == RadioButton4 ||
+          control == RadioButton5)
+        FollowPresetChoice();
       return 0;
     }
     case WM_NOTIFY: {
@@ -448,25 +427,25 @@ LRESULT TForm1::Message(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (item->CtlType != ODT_BUTTON) break;
-      winui::DrawPushButton(*item);
+      DrawPushButton(*item);
       return TRUE;
     }
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
-      return winui::ControlColours(reinterpret_cast<HDC>(wParam));
+      return ControlColours(reinterpret_cast<HDC>(wParam));
     case WM_ERASEBKGND: {
       RECT client;
       GetClientRect(window_, &client);
-      FillRect(reinterpret_cast<HDC>(wParam), &client, winui::WindowBrush());
+      FillRect(reinterpret_cast<HDC>(wParam), &client, WindowBrush());
       return 1;
     }
     case WM_DROPFILES:
-      winui::RunHandler([&] { DropFiles(reinterpret_cast<HDROP>(wParam)); });
+      RunHandler([&] { OnDropFiles(reinterpret_cast<HDROP>(wParam)); });
       return 0;
     case WM_COPYDATA:
       // The answer (0) goes back after the handler and any box it showed
       // have ended: the sender waits until then.
-      winui::RunHandler([&] { CopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)); });
+      RunHandler([&] { OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam)); });
       return 0;
     case WM_CLOSE:
       DestroyWindow(window_);
@@ -480,4 +459,4 @@ LRESULT TForm1::Message(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-}  // namespace velmora
+}  // namespace velmora::winui
