@@ -12,8 +12,9 @@
 #include "icons/presets.h"
 #include "links/link_settings.h"
 #include "platform/copy_data.h"
-#include "ui-win32/boxes.h"
 #include "platform/unicode.h"
+#include "ui-win32/boxes.h"
+#include "ui-win32/controls.h"
 #include "ui-win32/theme.h"
 #include "velmora/version.h"
 
@@ -99,6 +100,50 @@ SIZE LabelSize(HWND label, const form::Control& row) {
   return SIZE{place.width, place.height};
 }
 
+// How a kind of row becomes a native control: its window class, the styles
+// it adds to every child's, and the theme's subclass that draws it, if any.
+// Picture boxes (Kind::Image) are objects of their own (picture_box.h).
+struct NativeKind {
+  form::Kind kind;
+  const wchar_t* windowClass;
+  DWORD style;
+  DWORD exStyle;
+  void (*theme)(HWND control);
+};
+
+const NativeKind kNativeKinds[] = {
+    {form::Kind::StatusBar, STATUSCLASSNAMEW, CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER, 0, StyleStatusBar},
+    {form::Kind::Button, WC_BUTTONW, BS_OWNERDRAW, 0, StylePushButton},
+    {form::Kind::Edit, WC_EDITW, ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, nullptr},
+    {form::Kind::Memo, WC_EDITW, ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL, WS_EX_CLIENTEDGE, nullptr},
+    {form::Kind::Label, WC_STATICW, SS_LEFT | SS_NOPREFIX, 0, nullptr},
+    {form::Kind::RadioButton, WC_BUTTONW, BS_AUTORADIOBUTTON, 0, StyleRadioButton},
+    {form::Kind::GroupBox, WC_BUTTONW, BS_GROUPBOX | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, StyleGroupBox},
+    {form::Kind::PageControl, WC_TABCONTROLW, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, StylePageControl},
+    {form::Kind::TabSheet, kTabSheetClass, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, nullptr},
+    {form::Kind::Bevel, WC_STATICW, SS_ETCHEDHORZ, 0, nullptr},
+};
+
+const NativeKind& NativeKindOf(form::Kind kind) {
+  for (const NativeKind& native : kNativeKinds)
+    if (native.kind == kind) return native;
+  throw std::logic_error("The form table has a kind of control the Win32 window cannot make");
+}
+
+// The test hook of the exception boundary: the value (UTF-8) of the
+// environment variable VELMORA_TEST_THROW, when it is set. With it, a click on
+// Button4 throws that text from the window procedure itself, outside the
+// handlers' failure runner, so that only the procedure's boundary stands
+// between the exception and the system; the end-to-end run under Wine checks
+// that the error box shows it and the window goes on.
+std::optional<std::string> TestThrowText() {
+  const DWORD length = GetEnvironmentVariableW(L"VELMORA_TEST_THROW", nullptr, 0);
+  if (length == 0) return std::nullopt;
+  std::wstring text(length, L'\0');
+  text.resize(GetEnvironmentVariableW(L"VELMORA_TEST_THROW", text.data(), length));
+  return platform::Utf8Text(text);
+}
+
 // Releases a drop however its handling ends.
 class DropRelease {
  public:
@@ -121,24 +166,20 @@ const wchar_t* WindowClassName() {
 MainWindow::MainWindow() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   RegisterControlClasses(instance);
-  WNDCLASSEXW form{};
-  form.cbSize = sizeof form;
-  form.lpfnWndProc = Proc;
-  form.hInstance = instance;
+  WNDCLASSEXW form = WindowClass(instance, WindowClassName(), Proc);
   form.hIcon = LoadIconW(instance, L"MAINICON");
   form.hIconSm = static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                GetSystemMetrics(SM_CYSMICON), 0));
-  form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  form.lpszClassName = WindowClassName();
   RegisterClassExW(&form);
 
   const form::Form& table = form::MainForm();
   RECT frame{0, 0, table.clientWidth, table.clientHeight};
   AdjustWindowRectEx(&frame, kFormStyle, FALSE, 0);
   const std::wstring caption = platform::WideText(table.caption);
-  window_ = CreateWindowExW(0, WindowClassName(), caption.c_str(), kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                            frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
-  if (window_ == nullptr) throw std::runtime_error("The main window cannot be created");
+  if (CreateWindowExW(0, WindowClassName(), caption.c_str(), kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                      frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this) == nullptr)
+    throw std::runtime_error("The main window cannot be created");
+  testThrow_ = TestThrowText();
   BuildControls();
 }
 
@@ -161,106 +202,40 @@ void MainWindow::BuildControls() {
   bool firstRadio = true;
   for (const form::Control& row : table.controls) {
     HWND parent = row.parent == table.name ? window_ : controls_.at(row.parent);
-    const std::wstring text = platform::WideText(row.text);
     const form::Rect& r = row.rect;
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (row.visible ? WS_VISIBLE : 0) |
-                  (row.tabOrder != form::kNoTabStop ? WS_TABSTOP : 0);
-    DWORD exStyle = 0;
-    const wchar_t* windowClass = nullptr;
-    switch (row.kind) {
-      case form::Kind::StatusBar:
-        windowClass = STATUSCLASSNAMEW;
-        style |= CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER;
-        break;
-      case form::Kind::Button:
-        windowClass = WC_BUTTONW;
-        style |= BS_OWNERDRAW;
-        break;
-      case form::Kind::Edit:
-        windowClass = WC_EDITW;
-        style |= ES_AUTOHSCROLL;
-        exStyle |= WS_EX_CLIENTEDGE;
-        break;
-      case form::Kind::Memo:
-        windowClass = WC_EDITW;
-        style |= ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL;
-        exStyle |= WS_EX_CLIENTEDGE;
-        break;
-      case form::Kind::Label:
-        windowClass = WC_STATICW;
-        style |= SS_LEFT | SS_NOPREFIX;
-        break;
-      case form::Kind::RadioButton:
-        windowClass = WC_BUTTONW;
-        // The first radio button starts the group; the checked one is its
-        // only tab stop.
-        style = (style & ~WS_TABSTOP) | BS_AUTORADIOBUTTON | (firstRadio ? WS_GROUP : 0) |
-                (row.checked ? WS_TABSTOP : 0);
-        firstRadio = false;
-        break;
-      case form::Kind::GroupBox:
-        windowClass = WC_BUTTONW;
-        style |= BS_GROUPBOX | WS_CLIPCHILDREN;
-        exStyle |= WS_EX_CONTROLPARENT;
-        break;
-      case form::Kind::PageControl:
-        windowClass = WC_TABCONTROLW;
-        style |= WS_CLIPCHILDREN;
-        exStyle |= WS_EX_CONTROLPARENT;
-        break;
-      case form::Kind::TabSheet:
-        windowClass = kTabSheetClass;
-        style = (style & ~WS_VISIBLE) | WS_CLIPCHILDREN | (pages_.empty() ? WS_VISIBLE : 0);
-        exStyle |= WS_EX_CONTROLPARENT;
-        break;
-      case form::Kind::Bevel:
-        windowClass = WC_STATICW;
-        style |= SS_ETCHEDHORZ;
-        break;
-      case form::Kind::Image: {
-        auto image = std::make_unique<TImage>(parent, r.left, r.top, r.width, r.height, row.visible);
-        controls_[row.name] = image->Handle();
-        if (row.name == "Image1") Image1 = image.get();
-        if (row.name == "Image2") Image2 = image.get();
-        images_.push_back(std::move(image));
-        continue;
-      }
+    if (row.kind == form::Kind::Image) {
+      auto image = std::make_unique<TImage>(parent, r.left, r.top, r.width, r.height, row.visible);
+      controls_[row.name] = image->Handle();
+      if (row.name == "Image1") Image1 = image.get();
+      if (row.name == "Image2") Image2 = image.get();
+      images_.push_back(std::move(image));
+      continue;
     }
-    // A control that ends a radio group starts the next group.
-    if (row.kind != form::Kind::RadioButton && !firstRadio && parent == controls_.at("GroupBox1")) style |= WS_GROUP;
-    HWND control = CreateWindowExW(exStyle, windowClass, row.kind == form::Kind::TabSheet ? L"" : text.c_str(), style,
-                                   r.left, r.top, r.width, r.height, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
+    const NativeKind& native = NativeKindOf(row.kind);
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (row.visible ? WS_VISIBLE : 0) |
+                  (row.tabOrder != form::kNoTabStop ? WS_TABSTOP : 0) | native.style;
+    if (row.kind == form::Kind::RadioButton) {
+      // The first radio button starts the group; the checked one is its
+      // only tab stop.
+      style = (style & ~WS_TABSTOP) | (firstRadio ? WS_GROUP : 0) | (row.checked ? WS_TABSTOP : 0);
+      firstRadio = false;
+    } else if (!firstRadio && parent == controls_.at("GroupBox1")) {
+      // A control that ends a radio group starts the next group.
+      style |= WS_GROUP;
+    }
+    // Only the first page shows at start.
+    if (row.kind == form::Kind::TabSheet) style = (style & ~WS_VISIBLE) | (pages_.empty() ? WS_VISIBLE : 0);
+    const std::wstring text = platform::WideText(row.text);
+    HWND control = CreateWindowExW(native.exStyle, native.windowClass,
+                                   row.kind == form::Kind::TabSheet ? L"" : text.c_str(), style, r.left, r.top,
+                                   r.width, r.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
+                                   instance, nullptr);
     if (control == nullptr) throw std::runtime_error("The control " + row.name + " cannot be created");
     controls_[row.name] = control;
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font(row.font ? row.font->pixelSize
-                                                                              : table.font.pixelSize)),
-                 FALSE);
-    switch (row.kind) {
-      case form::Kind::StatusBar: StyleStatusBar(control); break;
-      case form::Kind::Button: StylePushButton(control); break;
-      case form::Kind::RadioButton:
-        StyleRadioButton(control);
-        if (row.checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
-        break;
-      case form::Kind::GroupBox: StyleGroupBox(control); break;
-      case form::Kind::PageControl: StylePageControl(control); break;
-      case form::Kind::TabSheet: {
-        TCITEMW item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = const_cast<wchar_t*>(text.c_str());
-        TabCtrl_InsertItem(parent, static_cast<int>(pages_.size()), &item);
-        pages_.push_back(control);
-        break;
-      }
-      case form::Kind::Label: {
-        const SIZE size = LabelSize(control, row);
-        SetWindowPos(control, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        break;
-      }
-      case form::Kind::Memo: SendMessageW(control, EM_SETLIMITTEXT, 0, 0); break;
-      default: break;
-    }
+    SendMessageW(control, WM_SETFONT,
+                 reinterpret_cast<WPARAM>(Font(row.font ? row.font->pixelSize : table.font.pixelSize)), FALSE);
+    if (native.theme != nullptr) native.theme(control);
+    FinishControl(row, control, parent, text);
   }
 
   StatusBar1 = controls_.at("StatusBar1");
@@ -285,6 +260,33 @@ void MainWindow::BuildControls() {
   if (Image1 == nullptr || Image2 == nullptr) throw std::runtime_error("The form table lacks Image1 or Image2");
   TabCtrl_SetCurSel(PageControl1, 0);
   activeControl_ = controls_.at(table.activeControl);
+}
+
+void MainWindow::FinishControl(const form::Control& row, HWND control, HWND parent, const std::wstring& text) {
+  switch (row.kind) {
+    case form::Kind::RadioButton:
+      if (row.checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
+      break;
+    case form::Kind::TabSheet: {
+      // The page's label is its page control's item.
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = const_cast<wchar_t*>(text.c_str());
+      TabCtrl_InsertItem(parent, static_cast<int>(pages_.size()), &item);
+      pages_.push_back(control);
+      break;
+    }
+    case form::Kind::Label: {
+      const SIZE size = LabelSize(control, row);
+      SetWindowPos(control, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    }
+    case form::Kind::Memo:
+      SendMessageW(control, EM_SETLIMITTEXT, 0, 0);  // no limit
+      break;
+    default:
+      break;
+  }
 }
 
 void MainWindow::OnCreate() {
@@ -390,25 +392,12 @@ void MainWindow::ShowPage(int index) {
     ShowWindow(pages_[i], static_cast<int>(i) == index ? SW_SHOW : SW_HIDE);
 }
 
-LRESULT CALLBACK MainWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self == nullptr || self->window_ == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    self->window_ = nullptr;
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->Message(message, wParam, lParam);
-}
-
 LRESULT MainWindow::Message(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: {
       const auto control = reinterpret_cast<HWND>(lParam);
       if (control == nullptr || HIWORD(wParam) != BN_CLICKED) break;
+      if (control == Button4 && testThrow_) throw std::runtime_error(*testThrow_);
       if (control == Button1) RunHandler([this] { OnExit(); });
       if (control == Button2) RunHandler([this] { OnUpdateLink(); });
       if (control == Button3) RunHandler([this] { OnGenerate(); });

@@ -8,24 +8,23 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "form/form.h"
 #include "form/window_session.h"
-#include "ui-win32/controls.h"
+#include "ui-win32/base_window.h"
+#include "ui-win32/picture_box.h"
 
 namespace velmora::winui {
 
-class MainWindow {
+class MainWindow : public BaseWindow<MainWindow> {
  public:
   // Builds the window and its controls from the form table (form/form.h).
   // The window is not shown yet.
   MainWindow();
   ~MainWindow();
-  MainWindow(const MainWindow&) = delete;
-  MainWindow& operator=(const MainWindow&) = delete;
-
-  HWND Handle() const { return window_; }
 
   // Controls, in the order the form table lists them.
   HWND StatusBar1 = nullptr;
@@ -74,9 +73,12 @@ class MainWindow {
   void OpenFiles(const std::vector<std::string>& names);
 
  private:
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class BaseWindow<MainWindow>;
   LRESULT Message(UINT message, WPARAM wParam, LPARAM lParam);
   void BuildControls();
+  // What a control of a row needs once it is made: a radio button's check,
+  // a page's tab, a label's size, a memo's length limit.
+  void FinishControl(const form::Control& row, HWND control, HWND parent, const std::wstring& text);
   HFONT Font(int pixelSize);
   void ShowPage(int index);
   void OpenLink(const char* prefix);
@@ -84,7 +86,7 @@ class MainWindow {
   void FollowPresetChoice();
 
   form::WindowSession session_;
-  HWND window_ = nullptr;
+  std::optional<std::string> testThrow_;  // see TestThrowText
   HWND activeControl_ = nullptr;
   std::map<int, HFONT> fonts_;  // by pixel height
   std::map<std::string, HWND, std::less<>> controls_;
