@@ -402,7 +402,7 @@ void TForm1::OpenFile(const std::wstring& filename) {
   SetWindowTextW(window_, filename.c_str());
   const std::string name = platform::Utf8Text(filename);
   Image1->SetGraphic(LoadPicture(name));
-  SourceFolder = platform::WideText(FolderOf(name));
+  SourceFolder = platform::WideText(WindowFolderOf(name));
 }
 
 void TForm1::OpenFiles(const std::vector<std::string>& names) {

@@ -288,7 +288,7 @@ void TForm1::OpenFile(const QString& filename) {
   // on Windows, is an ordinary character of a file name. SourceFolder is therefore the name cut
   // after its last "/" (kept), the same rule velmora-cli uses, and empty for
   // a name without folder.
-  SourceFolder = QString::fromStdString(FolderOf(name));
+  SourceFolder = QString::fromStdString(WindowFolderOf(name));
 }
 
 int TForm1::StartCopyDataChannel(const std::string& socketPath) {

@@ -45,7 +45,7 @@ TEST(WindowsNames, FolderAndExtension) {
       {"dir.d/pic", "", "d/pic"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FolderOf(c.name), c.folder) << c.name;
+    EXPECT_EQ(WindowFolderOf(c.name), c.folder) << c.name;
     EXPECT_EQ(ExtensionOf(c.name), c.extension) << c.name;
   }
 }
