@@ -31,7 +31,7 @@ constexpr std::string_view kBitmapExtensions[] = {"bmp"};
 constexpr std::string_view kIconExtensions[] = {"ico"};
 constexpr std::span<const std::string_view> kNone;
 // WebP files are masters of velmora-cli only, recognised by their content.
-constexpr std::string_view kWebPSampleExtensions[] = {"webp"};
+constexpr std::string_view kWebPFileExtensions[] = {"webp"};
 // A kind left out of the build (see graphics/CMakeLists.txt) keeps its row,
 // whose place matters, with no extensions and no factory: the load rules
 // never choose it.
@@ -67,7 +67,7 @@ constexpr PictureKindInfo kKinds[] = {
      {.invalidText = wic::kInvalidStreamFormat, .readErrorWhenShort = false}},
     // No window extensions, as a kind left out of the build: the window
     // never chooses it.
-    {PictureKind::WebP, "webp", kNone, kWebPSampleExtensions, LooksLikeWebP, Create<TWebPPicture>, nullptr, true,
+    {PictureKind::WebP, "webp", kNone, kWebPFileExtensions, LooksLikeWebP, Create<TWebPPicture>, nullptr, true,
      {.invalidText = kWebPNotValid, .invalidTextStartsOnly = true, .readErrorWhenShort = false}},
 };
 

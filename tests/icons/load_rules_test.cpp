@@ -30,7 +30,11 @@ TEST(LoadRules, FolderPartUsesSlashOnly) {
       {"/icons/app.png", "/icons/"}, {"app.png", ""}, {"rel/app.png", "rel/"},
       {"C:app.png", ""},             {"C:\\Icons\\app.png", ""}, {"/", "/"},
   };
-  for (const auto& [name, folder] : cases) EXPECT_EQ(WindowFolderOf(name), folder) << name;
+  // On Linux both folder rules take "/" alone.
+  for (const auto& [name, folder] : cases) {
+    EXPECT_EQ(WindowFolderOf(name), folder) << name;
+    EXPECT_EQ(SystemFolderOf(name), folder) << name;
+  }
 }
 
 std::string LoadFailure(const std::string& name) {
