@@ -269,7 +269,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, bool errIs
       if (options.WantsIconSet()) {
         // The picture's own folder as the file system sees it (on Windows
         // "/" separates folders here too), or --out.
-        std::string folder = picture.substr(0, platform::FolderPartLength(picture));
+        std::string folder = SystemFolderOf(picture);
         if (options.haveOutDir) {
           folder = options.outDir;
           if (platform::FolderPartLength(folder) != folder.size()) folder.push_back('/');
@@ -293,7 +293,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, bool errIs
   if (status == 0 && sheet) {
     try {
       if (progress) progress->Begin(*options.preview);
-      const std::string folder = FolderOf(*options.preview);
+      const std::string folder = WindowFolderOf(*options.preview);
       if (!folder.empty()) MakeFolders(folder);
       ReplaceFile(*options.preview, EncodePng(sheet->Draw()));
       runner.Say(*options.preview);

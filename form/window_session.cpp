@@ -26,7 +26,7 @@ void WindowSession::OpenFile(const std::string& name) {
   picture_ = LoadPicture(name);
   // On Linux the path separator is "/": a backslash or a colon, separators
   // on Windows, is an ordinary character of a file name there.
-  folder_ = FolderOf(name);
+  folder_ = WindowFolderOf(name);
 }
 
 bool WindowSession::Generate(const GenerationSink& sink, const WorkSizeHandler& workSize) {

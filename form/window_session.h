@@ -35,7 +35,7 @@ class WindowSession {
   WindowSession();
 
   // Loads the picture of this name (UTF-8) by the load rules. On success it
-  // becomes the session's picture and its folder (FolderOf: the name cut
+  // becomes the session's picture and its folder (WindowFolderOf: the name cut
   // after its last separator, empty without one) the output folder. A
   // failure propagates and leaves the picture and the folder as they were.
   void OpenFile(const std::string& name);

@@ -1,7 +1,8 @@
 // The decoders velmora-cli loads on first use (platform/module.h): SVG
 // through librsvg, WebP through libwebp. Each is opened once per process;
 // a module that cannot be opened stays unopened, and every use fails with
-// the same text.
+// the same text. The library of this client (velmora_module_client) makes
+// every program that links it build the modules too.
 #pragma once
 
 #include <string>

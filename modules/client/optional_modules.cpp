@@ -1,4 +1,4 @@
-#include "icons/packager/optional_modules.h"
+#include "modules/client/optional_modules.h"
 
 #include "platform/module.h"
 
