@@ -1,5 +1,6 @@
-// The decoders velmora-cli loads on first use (platform/module.h): SVG
-// through librsvg, WebP through libwebp. Each is opened once per process;
+// The modules the programs load on first use (platform/module.h): SVG
+// through librsvg, WebP through libwebp, and the metafile renderer's text
+// engine through FreeType and fontconfig. Each is opened once per process;
 // a module that cannot be opened stays unopened, and every use fails with
 // the same text. The library of this client (velmora_module_client) makes
 // every program that links it build the modules too.
@@ -15,5 +16,6 @@ namespace velmora {
 // which package brings it.
 const VelmoraSvgModule* SvgModule(std::string& error);
 const VelmoraWebpModule* WebpModule(std::string& error);
+const VelmoraFontsModule* FontsModule(std::string& error);
 
 }  // namespace velmora
