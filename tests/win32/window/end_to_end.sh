@@ -148,12 +148,23 @@ check_box() {
 start_window
 [ "$(field caption)" = "$caption" ] || fail "caption: $(field caption)"
 [ "$(field client)" = "$width $height" ] || fail "client area: $(field client)"
-# Centred in the work area (the frame Wine draws included).
-read -r l t r b < <(field frame)
-read -r wl wt wr wb < <(field work)
-[ $((l - wl)) -le $((wr - r + 1)) ] && [ $((l - wl)) -ge $((wr - r - 1)) ] &&
-  [ $((t - wt)) -le $((wb - b + 1)) ] && [ $((t - wt)) -ge $((wb - b - 1)) ] ||
-  fail "window not centred: frame $l $t $r $b in work area $wl $wt $wr $wb"
+# Centred in the work area (the frame Wine draws included). The program
+# places the window before it shows it, but Wine's X11 driver can report the
+# frame at 0,0 for a moment after mapping it, on a loaded machine, before the
+# place the program gave arrives: the place is read until it is centred, for
+# up to 5 s.
+centred() {
+  read -r l t r b < <(field frame)
+  read -r wl wt wr wb < <(field work)
+  [ $((l - wl)) -le $((wr - r + 1)) ] && [ $((l - wl)) -ge $((wr - r - 1)) ] &&
+    [ $((t - wt)) -le $((wb - b + 1)) ] && [ $((t - wt)) -ge $((wb - b - 1)) ]
+}
+for _ in $(seq 50); do
+  centred && break
+  sleep 0.1
+  probe form >"$work/form" 2>/dev/null
+done
+centred || fail "window not centred: frame $l $t $r $b in work area $wl $wt $wr $wb"
 
 # A second copy ends at once, with status 0, without a window of its own.
 timeout 30 "$wine" "$bin/velmora.exe" >/dev/null 2>&1
