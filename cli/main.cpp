@@ -1,5 +1,6 @@
-// velmora-cli: the window's icon set generation from a shell, and an icon
-// packager (.ico, .icns, Android and iOS sets) on top of it.
+// velmora-cli: the window's NxN.png set from a shell, the icon packager
+// (containers and platform sets) and the icon doctor (--lint, --preview).
+// Its options are declared once, in the option table (option_table.h).
 //
 // Exit status: 0 when everything asked for was done, 1 on the first failure
 // (its text on stderr, as the error box shows it) or when --check finds stale
