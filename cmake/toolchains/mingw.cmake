@@ -30,3 +30,9 @@ set(ZLIB_INCLUDE_DIR /usr/${_triple}/include CACHE PATH "zlib headers for ${_tri
 
 # -static takes libgcc, libstdc++ and winpthread from their archives.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The 32-bit programs are large-address-aware: 64-bit Windows gives them
+# 4 GiB instead of 2, the room a set of the largest picture (16384 x 16384)
+# needs, which the i686 build under qemu-i386 shows (tests/i686/address_space.sh).
+if(VELMORA_MINGW_ARCH STREQUAL "i686")
+  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,--large-address-aware")
+endif()

@@ -1,24 +1,24 @@
 #!/usr/bin/env bash
 # The i686 velmora-cli in the address space of a 32-bit Windows program:
 # qemu-i386 -R 0x80000000 gives the guest 2 GiB, as Windows gives a program
-# not marked large-address-aware (program, libraries, stack and heap in it).
-# Each job below either succeeds, or fails with a message on stderr and exit
-# status 1: never a crash or an abort, and no partial file (every file left
+# not marked large-address-aware (program, libraries, stack and heap in it),
+# and -R 0xc0000000 3 GiB, as 32-bit Windows started with /3GB gives one that
+# is (64-bit Windows gives it 4 GiB).
+# Each job below either succeeds, or fails with a message of the program's own
+# on stderr and exit status 1: never a crash or an abort, and no partial file (every file left
 # in the output folder is a whole PNG, ICO or ICNS file).
 #
-#   bash tests/i686/address_space.sh I686_CLI [RESERVE]
+#   bash tests/i686/address_space.sh I686_CLI [RESERVE...]
 #
-# RESERVE is the guest's address space for qemu-i386 -R (default 0x80000000);
-# 0xc0000000 is that of a large-address-aware program on 32-bit Windows
-# started with /3GB, and 0 leaves qemu's default, the whole 4 GiB that such a
-# program has on 64-bit Windows. Each job prints its status, time and the
-# emulator's peak resident memory (the guest's and qemu's own, together).
+# Each RESERVE is an address space for qemu-i386 -R (default: 0x80000000 and
+# 0xc0000000); 0 leaves qemu's default, the whole 4 GiB. Each job prints its
+# status, time and the emulator's peak resident memory (the guest's and
+# qemu's own, together).
 set -euo pipefail
-cli=$(realpath "${1:?usage: address_space.sh I686_CLI [RESERVE]}")
-reserve=${2:-0x80000000}
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-runner=(qemu-i386)
-[ "$reserve" = 0 ] || runner+=(-R "$reserve")
+cli=$(realpath "${1:?usage: address_space.sh I686_CLI [RESERVE...]}")
+shift
+reserves=("$@")
+[ ${#reserves[@]} -gt 0 ] || reserves=(0x80000000 0xc0000000)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-i686-space.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -101,11 +101,12 @@ job() {
   (cd "$work" && /usr/bin/time -f '%M %e' -o "$work/time" "${runner[@]}" "$cli" "$@" >"$work/stdout" 2>"$work/stderr") ||
     status=$?
   local peak seconds
-  read -r peak seconds <"$work/time" || true
+  read -r peak seconds < <(tail -n 1 "$work/time") || true
   local problem="" partial
   case $status in
     0) ;;
-    1) grep -q . "$work/stderr" || problem+=" exit 1 without a message;" ;;
+    # A message of the program's own, not a C++ library's class name.
+    1) grep -q . "$work/stderr" && ! grep -q 'std::' "$work/stderr" || problem+=" exit 1 without a clear message;" ;;
     *) problem+=" exit status $status (a crash or an abort);" ;;
   esac
   partial=$(whole_files "$work/out")
@@ -122,9 +123,13 @@ job() {
   fi
 }
 
-echo "address space: ${runner[*]}"
-job "16384 x 16384 RGBA, preset osx" --quiet --preset osx --out out big.png
-job "16384 x 16384 RGBA, every package" --quiet --filter lanczos \
-  --ico out/app.ico --icns out/app.icns --android out/android --ios out/ios big.png
+for reserve in "${reserves[@]}"; do
+  runner=(qemu-i386)
+  [ "$reserve" = 0 ] || runner+=(-R "$reserve")
+  echo "address space: ${runner[*]}"
+  job "16384 x 16384 RGBA, preset osx" --quiet --preset osx --out out big.png
+  job "16384 x 16384 RGBA, every package" --quiet --filter lanczos \
+    --ico out/app.ico --icns out/app.icns --android out/android --ios out/ios big.png
+done
 
 [ "$failures" -eq 0 ] || { echo "address_space: $failures jobs crashed or left partial files" >&2; exit 1; }
