@@ -30,4 +30,9 @@ set(CMAKE_IGNORE_PATH /usr/lib/x86_64-linux-gnu /lib/x86_64-linux-gnu)
 # so the guest's loader and libraries are the multiarch ones in /lib and /usr/lib.
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386 CACHE FILEPATH "The runner of the i686 programs")
 
+# Floating point in SSE2 registers, as on x86_64 (and in the mingw i686
+# build, cmake/toolchains/mingw.cmake): the x87 unit's 80-bit intermediates
+# round the resampling weights otherwise, and the icons differ in places.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")

@@ -51,11 +51,15 @@ fi
 file -b "$cli.i686" | grep -q '^ELF 32-bit LSB .* Intel 80386' || { echo "i686/run.sh: $cli.i686 is not an i386 program" >&2; exit 1; }
 lap "i686 build" "$start"
 
-# The cases left out: those that read SVG or WebP masters (the modules are
-# not built here) and those of the modules themselves.
-no_modules='^(Modules|OptionalModules)|Svg|SVG|WebP|Webp'
+# The cases left out: those of the modules themselves and those that read
+# SVG or WebP masters (the modules are not built here); and velmora-cli's
+# long end-to-end runs of packages, the doctor and its progress line (half
+# the emulated time), whose every file step 2 compares with the x86_64
+# program's instead.
+no_modules='^(OptionalModules|SvgMasters)\.|^ContentMasters\..*WebP|^HandMadeMasters\.EveryOutput|^LinuxTheme\.Folders'
+end_to_end='^(PackagerCli|PackagerCli/EveryMaster|Lint|Preview|Progress)\.'
 start=$SECONDS
-ctest --test-dir "$build" --output-on-failure -j "$jobs" -L core -E "$no_modules"
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -L core -E "$no_modules|$end_to_end"
 lap "i686 core tests under qemu-i386" "$start"
 
 start=$SECONDS

@@ -40,8 +40,8 @@ bash scripts/package.sh --windows "$work/dist" >"$work/package.log" 2>&1 || {
 }
 # suffix | what `file` says of the installer | of each program
 widths=(
-  "win64|^PE32\+ executable \(GUI\) x86-64.*Nullsoft Installer|^PE32\+ executable.*x86-64"
-  "win32|^PE32 executable \(GUI\) Intel 80386.*Nullsoft Installer|^PE32 executable.*Intel 80386"
+  "win64|^PE32\+ executable \(GUI\) x86-64|^PE32\+ executable.*x86-64"
+  "win32|^PE32 executable \(GUI\) Intel 80386|^PE32 executable.*Intel 80386"
 )
 for row in "${widths[@]}"; do
   IFS='|' read -r suffix setup_kind exe_kind <<<"$row"
@@ -50,7 +50,10 @@ for row in "${widths[@]}"; do
   for f in "$zip_file" "$setup"; do
     [ -s "$f" ] && echo "package: $(basename "$f") ($(stat -c %s "$f") bytes)" || fail "missing: $(basename "$f")"
   done
-  file -b "$setup" | grep -qE "$setup_kind" || fail "$suffix-setup.exe is not the NSIS installer of its width: $(file -b "$setup")"
+  # `file` names NSIS in 32-bit installers only; the signature of NSIS's
+  # data block is in both.
+  file -b "$setup" | grep -qE "$setup_kind" && grep -qaF NullsoftInst "$setup" ||
+    fail "$suffix-setup.exe is not the NSIS installer of its width: $(file -b "$setup")"
   mkdir "$work/$suffix"
   unzip -q "$zip_file" -d "$work/$suffix" || fail "unzip $suffix"
   top=$work/$suffix/velmora-$version
