@@ -13,9 +13,9 @@
 # set already). With --emulator the other program is a Linux build for
 # another processor (the i686 one under qemu-i386, tests/i686/run.sh), run as
 # COMMAND OTHER_CLI: it draws key-colour pictures with the same portable code,
-# so they must be the same bytes too. The masters are made by the bench's generator from
-# VELMORA_BENCH_SOURCE, else ../shared/bench beside the repository; without
-# it they are left out, with a note. Exit status 0 when all is the same.
+# so they must be the same bytes too. The masters are made by the bench's
+# generator from VELMORA_BENCH_SOURCE, else ../shared/bench beside the
+# repository; without it they are left out, with a note. Exit status 0 when all is the same.
 set -euo pipefail
 emulator=""
 if [ "${1-}" = --emulator ]; then
