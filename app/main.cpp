@@ -2,7 +2,6 @@
 // guard, then the application object, the style, the title, the main window,
 // the files named on the command line and the loop.
 #include <QScreen>
-#include <QStringList>
 
 #include <chrono>
 #include <cstdio>
@@ -20,7 +19,7 @@
 #include "platform/copy_data.h"
 #include "platform/file_io.h"
 #include "platform/instance_guard.h"
-#include "ui/Unit1.h"
+#include "ui/main_window.h"
 #include "velmora/version.h"
 
 namespace {
@@ -99,9 +98,8 @@ int main(int argc, char** argv) {
   application->TrySetStyle(QStringLiteral("Sapphire Kamri"), true);
   application->SetTitle(QString::fromUtf8(velmora::kProductName));
 
-  auto form = std::make_unique<velmora::TForm1>();
-  velmora::Form1 = form.get();
-  form->FormCreate();
+  auto form = std::make_unique<velmora::ui::MainWindow>();
+  form->OnCreate();
   // Without the channel the window still works; only other programs cannot
   // hand it a file.
   (void)form->StartCopyDataChannel(velmora::platform::CopyDataSocketPath(sessionFolder, kInstanceName));
@@ -114,9 +112,8 @@ int main(int argc, char** argv) {
   // order, once the window is up, a failure shown in the error box ending
   // the list. Full names, as a drop gives them.
   if (!line.files.empty()) {
-    QStringList names;
-    for (const std::string& file : line.files)
-      names.append(QString::fromStdString(velmora::platform::FullPath(file)));
+    std::vector<std::string> names;
+    for (const std::string& file : line.files) names.push_back(velmora::platform::FullPath(file));
     form->PostDropFiles(names);
   }
   application->exec();

@@ -6,6 +6,7 @@
 // files, 2 on a usage error.
 #include <string>
 
+#include "cli/option_table.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/run.h"
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   velmora::platform::ConsoleStreams console;
   const ParseResult parsed = ParseArguments(arguments.Arguments());
   if (parsed.options.help) {
-    console.Print(std::string(kUsage) + "\n\n" + HelpText());
+    console.Print(UsageText() + "\n\n" + HelpText());
     return 0;
   }
   if (parsed.options.version) {
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!parsed.error.empty()) {
-    console.PrintError("velmora-cli: " + parsed.error + "\n" + kUsage + "\n");
+    console.PrintError("velmora-cli: " + parsed.error + "\n" + UsageText(parsed.options.command) + "\n");
     return 2;
   }
   velmora::SetPictureThreads(velmora::ReadThreadSetting());

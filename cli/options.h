@@ -23,7 +23,12 @@ inline constexpr std::size_t kMaxSizeCount = 64;
 // Lint: write nothing; report what would go wrong with the icons.
 enum class Mode { Write, Check, DryRun, Lint };
 
+// The forms of the command line (cli/option_table.h): today one, the
+// default, which makes icons from pictures.
+enum class Command { Icons };
+
 struct Options {
+  Command command = Command::Icons;
   bool help = false;
   bool version = false;
   Preset preset = Preset::Windows;
@@ -83,7 +88,14 @@ struct ParseResult {
   std::string error;  // a usage error when not empty
 };
 
+// The arguments after the program's name: the options and operands read in
+// order by the option table, up to the first usage error; then, unless
+// --help or --version was given, the checks between them.
 ParseResult ParseArguments(std::span<const char* const> arguments);
+
+// The checks between the options of the default form, once every argument
+// is read: the first usage error, else empty.
+std::string CheckIconOptions(const Options& options);
 
 // The parts, for their own tests and messages. Each returns nothing and
 // fills `error` when the text is not acceptable.
@@ -94,9 +106,5 @@ std::optional<double> ParsePadding(std::string_view text, std::string& error);
 bool ParseBackground(std::string_view text, std::optional<Rgb>& colour, std::string& error);
 // "SIZE=FILE" of --master.
 std::optional<Options::SizedMaster> ParseMaster(std::string_view text, std::string& error);
-
-extern const char* const kUsage;
-// What --help prints after the usage; the presets' sizes come from their table.
-std::string HelpText();
 
 }  // namespace velmora::cli

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <cstdint>
 #include <optional>
@@ -84,22 +85,17 @@ class Runner {
     }
   }
 
-  // The NxN.png set from hand-made masters or a drawing: each icon from the
-  // source over white, in the window's encoding.
+  // The NxN.png set from hand-made masters or a drawing: each icon drawn
+  // by the renderer.
   void IconSet(PictureSource& source, const std::string& folder) {
     IconRenderer renderer(source);
-    std::vector<PlannedFile> files;
-    for (const int n : options_.SetSizes())
-      files.push_back({IconFileName(folder, n), [&renderer, n] { return EncodePng(ToSurface(renderer.Icon(n, 0, kWhite))); },
-                       IconPixels(n)});
-    Process(files);
+    IconSetFiles(folder, [&renderer](int n) { return RenderedIcon(renderer, n); });
   }
 
   // The NxN.png set of one picture. Written by the window's generation
   // itself when the filter is the window's; otherwise made the same way
-  // (white surface, StretchDraw, the window's encoder) or by the filter.
+  // (the picture stretched over white) or drawn by the filter.
   void IconSet(const TGraphic& picture, const std::string& folder) {
-    const std::span<const int> sizes = options_.SetSizes();
     if (options_.mode == Mode::Write && options_.filter == ResampleFilter::Nearest && sheet_ == nullptr) {
       GenerationSink sink;
       sink.written = [this](const std::string& fileName) {
@@ -111,30 +107,23 @@ class Runner {
         Say(fileName);
       };
       TSurface work;
-      GenerateIconSet(picture, folder, sizes, work, sink);
+      GenerateIconSet(picture, folder, options_.SetSizes(), work, sink);
       return;
     }
-    IconRenderer renderer(picture, options_.filter);
-    std::vector<PlannedFile> files;
+    if (options_.filter != ResampleFilter::Nearest) {
+      IconRenderer renderer(picture, options_.filter);
+      IconSetFiles(folder, [&renderer](int n) { return RenderedIcon(renderer, n); });
+      return;
+    }
     // The picture draws itself one size at a time, as the window draws it;
     // the encoding goes on side by side.
     std::mutex drawing;
-    for (const int n : sizes) {
-      PlannedFile& file = files.emplace_back(PlannedFile{IconFileName(folder, n), nullptr, IconPixels(n)});
-      if (options_.filter == ResampleFilter::Nearest) {
-        file.content = [&picture, &drawing, n] {
-          TSurface surface(n, n, kWhite);
-          {
-            const std::lock_guard<std::mutex> lock(drawing);
-            picture.StretchDraw(surface);
-          }
-          return EncodePng(surface);
-        };
-      } else {
-        file.content = [&renderer, n] { return EncodePng(ToSurface(renderer.Icon(n, 0, kWhite))); };
-      }
-    }
-    Process(files);
+    IconSetFiles(folder, [&picture, &drawing](int n) {
+      TSurface surface(n, n, kWhite);
+      const std::lock_guard<std::mutex> lock(drawing);
+      picture.StretchDraw(surface);
+      return surface;
+    });
   }
 
   // The packages from the source; `svgContent` is the master's drawing when
@@ -211,6 +200,19 @@ class Runner {
   }
 
  private:
+  // The NxN.png set: for each edge length n of the run, the white n x n
+  // surface `draw` makes, in the window's encoding, named as the window
+  // names it.
+  void IconSetFiles(const std::string& folder, const std::function<TSurface(int n)>& draw) {
+    std::vector<PlannedFile> files;
+    for (const int n : options_.SetSizes())
+      files.push_back({IconFileName(folder, n), [&draw, n] { return EncodePng(draw(n)); }, IconPixels(n)});
+    Process(files);
+  }
+
+  // The icon of edge n as the renderer draws it, over white.
+  static TSurface RenderedIcon(IconRenderer& renderer, int n) { return ToSurface(renderer.Icon(n, 0, kWhite)); }
+
   void Print(const std::string& line) {
     if (progress_ != nullptr)
       progress_->Around([&] { out_ << line << "\n" << std::flush; });
@@ -267,7 +269,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, bool errIs
       if (options.WantsIconSet()) {
         // The picture's own folder as the file system sees it (on Windows
         // "/" separates folders here too), or --out.
-        std::string folder = picture.substr(0, platform::FolderPartLength(picture));
+        std::string folder = SystemFolderOf(picture);
         if (options.haveOutDir) {
           folder = options.outDir;
           if (platform::FolderPartLength(folder) != folder.size()) folder.push_back('/');
@@ -291,7 +293,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, bool errIs
   if (status == 0 && sheet) {
     try {
       if (progress) progress->Begin(*options.preview);
-      const std::string folder = FolderOf(*options.preview);
+      const std::string folder = WindowFolderOf(*options.preview);
       if (!folder.empty()) MakeFolders(folder);
       ReplaceFile(*options.preview, EncodePng(sheet->Draw()));
       runner.Say(*options.preview);

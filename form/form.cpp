@@ -1,5 +1,7 @@
 #include "form/form.h"
 
+#include <algorithm>
+
 #include "icons/presets.h"
 #include "links/link_settings.h"
 #include "velmora/version.h"
@@ -78,6 +80,18 @@ const Control* Form::Find(std::string_view controlName) const {
   for (const Control& control : controls)
     if (control.name == controlName) return &control;
   return nullptr;
+}
+
+Rect LabelRect(const Rect& row, std::string_view text, const std::function<int(std::string_view word)>& wordWidth,
+               const std::function<int(int width)>& linesHeight) {
+  int width = row.width;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) width = std::max(width, wordWidth(text.substr(start, end - start)) + 1);
+    start = end + 1;
+  }
+  return Rect{row.left, row.top, width, std::max(row.height, linesHeight(width))};
 }
 
 const Form& MainForm() {

@@ -4,6 +4,7 @@
 // native control per row and adds only what its toolkit needs.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,5 +81,13 @@ struct Form {
 
 // The main window, Form1.
 const Form& MainForm();
+
+// Where a label sized to its text lies: at the row's place, as wide as the
+// row says, widened only for a word longer than that (a host name has no
+// break), and as high as its lines at that width, at least the row's height.
+// `wordWidth` measures a word (UTF-8) in the label's font; `linesHeight` the
+// height of the text wrapped at word breaks to a width.
+Rect LabelRect(const Rect& row, std::string_view text, const std::function<int(std::string_view word)>& wordWidth,
+               const std::function<int(int width)>& linesHeight);
 
 }  // namespace velmora::form

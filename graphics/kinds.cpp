@@ -11,6 +11,9 @@
 #include "graphics/png/file.h"
 #include "graphics/png/image.h"
 #include "graphics/png/signature.h"
+#include "graphics/svg/signature.h"
+#include "graphics/webp/picture.h"
+#include "graphics/webp/signature.h"
 
 namespace velmora {
 
@@ -26,6 +29,9 @@ std::unique_ptr<TGraphic> TryLoadPng(const std::string& fileName) { return TryLo
 constexpr std::string_view kPngExtensions[] = {"png"};
 constexpr std::string_view kBitmapExtensions[] = {"bmp"};
 constexpr std::string_view kIconExtensions[] = {"ico"};
+constexpr std::span<const std::string_view> kNone;
+// WebP files are masters of velmora-cli only, recognised by their content.
+constexpr std::string_view kWebPFileExtensions[] = {"webp"};
 // A kind left out of the build (see graphics/CMakeLists.txt) keeps its row,
 // whose place matters, with no extensions and no factory: the load rules
 // never choose it.
@@ -33,29 +39,40 @@ constexpr std::string_view kIconExtensions[] = {"ico"};
 constexpr std::string_view kMetafileExtensions[] = {"emf", "wmf"};
 constexpr auto kCreateMetafile = Create<TMetafile>;
 #else
-constexpr std::span<const std::string_view> kMetafileExtensions;
+constexpr std::span<const std::string_view> kMetafileExtensions = kNone;
 constexpr std::unique_ptr<TGraphic> (*kCreateMetafile)() = nullptr;
 #endif
 #if VELMORA_CONTENT_KIND
 constexpr std::string_view kContentExtensions[] = {"tif", "tiff"};
 constexpr auto kCreateContent = Create<TWICImage>;
+constexpr auto kContentTest = TWICImage::RecognisesContent;
 #else
-constexpr std::span<const std::string_view> kContentExtensions;
+constexpr std::span<const std::string_view> kContentExtensions = kNone;
 constexpr std::unique_ptr<TGraphic> (*kCreateContent)() = nullptr;
+constexpr bool (*kContentTest)(std::span<const std::uint8_t>) = nullptr;
 #endif
 
 constexpr PictureKindInfo kKinds[] = {
-    {PictureKind::Png, "png", kPngExtensions, StartsWithPngSignature, Create<TPngImage>, TryLoadPng, true,
+    {PictureKind::Png, "png", kPngExtensions, kNone, StartsWithPngSignature, Create<TPngImage>, TryLoadPng, true,
      {.invalidText = {}, .readErrorWhenShort = false}},
-    {PictureKind::Bitmap, "bmp", kBitmapExtensions, StartsAsBitmapFile, Create<TBitmap>, nullptr, true,
+    {PictureKind::Bitmap, "bmp", kBitmapExtensions, kNone, StartsAsBitmapFile, Create<TBitmap>, nullptr, true,
      {.invalidText = kBitmapNotValid, .readErrorWhenShort = true}},
-    {PictureKind::Icon, "ico", kIconExtensions, StartsAsIconFile, Create<TIcon>, nullptr, true,
+    {PictureKind::Icon, "ico", kIconExtensions, kNone, StartsAsIconFile, Create<TIcon>, nullptr, true,
      {.invalidText = kIconNotValid, .readErrorWhenShort = true}},
-    {PictureKind::Metafile, "metafile", kMetafileExtensions, nullptr, kCreateMetafile, nullptr, false,
+    {PictureKind::Metafile, "metafile", kMetafileExtensions, kNone, nullptr, kCreateMetafile, nullptr, false,
      {.invalidText = kMetafileNotValid, .readErrorWhenShort = false}},
-    {PictureKind::Wic, "content", kContentExtensions, nullptr, kCreateContent, nullptr, true,
+    // TIFF, JPEG and GIF content (on Windows, whatever the imaging component
+    // has a decoder for); PNG, bitmap and icon content go to the rows above.
+    {PictureKind::Wic, "content", kContentExtensions, kNone, kContentTest, kCreateContent, nullptr, true,
      {.invalidText = wic::kInvalidStreamFormat, .readErrorWhenShort = false}},
+    // No window extensions, as a kind left out of the build: the window
+    // never chooses it.
+    {PictureKind::WebP, "webp", kNone, kWebPFileExtensions, LooksLikeWebP, Create<TWebPPicture>, nullptr, true,
+     {.invalidText = kWebPNotValid, .invalidTextStartsOnly = true, .readErrorWhenShort = false}},
 };
+
+constexpr std::string_view kSvgExtensions[] = {"svg", "svgz"};
+constexpr DrawingKindInfo kSvgDrawing{kSvgExtensions, LooksLikeSvg};
 
 constexpr bool RowsInKindOrder() {
   for (std::size_t i = 0; i < std::size(kKinds); ++i)
@@ -75,5 +92,13 @@ const PictureKindInfo* KindNamed(std::string_view name) {
     if (info.name == name) return &info;
   return nullptr;
 }
+
+const PictureKindInfo* KindOfContent(std::span<const std::uint8_t> content) {
+  for (const PictureKindInfo& info : kKinds)
+    if (info.contentTest && info.contentTest(content)) return &info;
+  return nullptr;
+}
+
+const DrawingKindInfo& SvgDrawingKind() { return kSvgDrawing; }
 
 }  // namespace velmora

@@ -80,10 +80,14 @@ std::unique_ptr<TGraphic> LoadPictureContent(PictureKind kind, std::span<const s
   return graphic;
 }
 
-std::string FolderOf(std::string_view fileName) {
+std::string WindowFolderOf(std::string_view fileName) {
   const std::size_t slash = fileName.find_last_of(kSeparators);
   if (slash == std::string_view::npos) return {};
   return std::string(fileName.substr(0, slash + 1));
+}
+
+std::string SystemFolderOf(std::string_view fileName) {
+  return std::string(fileName.substr(0, platform::FolderPartLength(fileName)));
 }
 
 }  // namespace velmora

@@ -39,9 +39,16 @@ std::vector<std::uint8_t> ReadPictureFile(const std::string& fileName);
 // failure, or EPictureTooLarge when memory runs out.
 std::unique_ptr<TGraphic> LoadPictureContent(PictureKind kind, std::span<const std::uint8_t> content);
 
-// The folder part of a picture's name, used as the output folder: the name
-// cut after its last path separator (kept), empty when it has none. The
-// separators are those of ExtensionOf.
-std::string FolderOf(std::string_view fileName);
+// The folder part of a file name: the name cut after its last separator
+// (kept), empty when it has none. Two rules, which differ on Windows alone:
+//
+// The window's rule, for the folder a dropped picture's icons go to: the
+// separators of ExtensionOf, so on Windows a forward slash does not end the
+// folder part ("C:/Icons/app.png" gives "C:").
+std::string WindowFolderOf(std::string_view fileName);
+// The system's rule, for velmora-cli's files beside a master: every
+// separator the system takes when it opens a file (platform::
+// FolderPartLength), so on Windows "C:/Icons/app.png" gives "C:/Icons/".
+std::string SystemFolderOf(std::string_view fileName);
 
 }  // namespace velmora

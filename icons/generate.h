@@ -1,5 +1,5 @@
 // Icon set generation: one n x n PNG file per edge length, in order, each the
-// picture drawn over white, written as SourceFolder + "NxN.png".
+// picture drawn over white, written as the output folder + "NxN.png".
 #pragma once
 
 #include <functional>

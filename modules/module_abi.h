@@ -1,11 +1,12 @@
-/* The interface between velmora-cli and its optional modules: shared objects
- * that carry a decoder with a heavy stack of libraries (SVG through librsvg
- * and cairo, WebP through libwebp). velmora-cli opens a module the first
- * time a master needs it, so that every other job starts without mapping
- * those libraries.
+/* The interface between the programs and their optional modules: shared
+ * objects that carry code with a heavy stack of libraries (SVG through
+ * librsvg and cairo, WebP through libwebp, metafile text through FreeType
+ * and fontconfig). A program opens a module the first time a picture needs
+ * it, so that every other job starts without mapping those libraries.
  *
  * The interface is plain C: a module exports one function that returns a
- * table of function pointers, and no C++ type or exception crosses it. A
+ * table of function pointers, and no C++ type or exception crosses it
+ * (except the fonts module's engine, below). A
  * module reports a failure as text in the caller's buffer; the caller turns
  * it into its own failure. */
 #ifndef VELMORA_MODULES_MODULE_ABI_H
@@ -59,6 +60,18 @@ typedef struct VelmoraWebpModule {
 } VelmoraWebpModule;
 #define VELMORA_WEBP_MODULE_ENTRY "velmora_webp_module"
 typedef const VelmoraWebpModule* (*VelmoraWebpModuleEntry)(void);
+
+/* velmora-fonts.so: the metafile renderer's text engine. Its engine is a
+ * velmora::raster::FontEngine (graphics/metafile/raster/text.h), a C++
+ * interface, so this module is only ever opened by the programs it was
+ * built with. */
+typedef struct VelmoraFontsModule {
+  int abiVersion;
+  /* The engine, started on the first call (fontconfig reads its
+   * configuration and scans the fonts); null when it cannot start. */
+  void* (*engine)(void);
+} VelmoraFontsModule;
+#define VELMORA_FONTS_MODULE_ENTRY "velmora_fonts_module"
 
 #ifdef __cplusplus
 }

@@ -12,8 +12,9 @@
 # row of the registry, graphics/kinds.cpp) or whole_path (default: all).
 # Builds the targets first with clang in $FUZZ_BUILD_DIR (default
 # build-fuzz), and with them kind_list, which prints the registry: the kinds,
-# their extensions and the byte that selects each in whole_path's inputs come
-# from there. Each target's corpus grows in $FUZZ_BUILD_DIR/corpus/<target>
+# the extensions of their sample files and the byte that selects each in
+# whole_path's inputs come from there (a kind the window chooses by no
+# extension, such as WebP, lists the extensions its files carry). Each target's corpus grows in $FUZZ_BUILD_DIR/corpus/<target>
 # from run to run; it is seeded from the files in tests/data with the kind's
 # extensions and the files in tests/data/regressions/<target> (not those of
 # its open/ subfolder: faults not mended yet).
@@ -51,7 +52,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 
 # The registry of picture kinds, one kind a line: name, the byte that selects
-# it in whole_path's inputs, extensions.
+# it in whole_path's inputs, the extensions of its sample files.
 cmake --build "$build" -j "$jobs" --target kind_list
 declare -A kind_byte kind_extensions
 kinds=()

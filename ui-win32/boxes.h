@@ -3,8 +3,10 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <string>
+#include <utility>
+
+#include "form/window_session.h"
 
 namespace velmora::winui {
 
@@ -17,14 +19,14 @@ const std::wstring& ApplicationTitle();
 void SetMainWindow(HWND window);
 
 // The information box: the application title, no icon, the text exactly as
-// given, one "OK" button that Enter, Escape and the close box press.
+// given, one "OK" button that Enter, Escape and the close box press; drawn in
+// the window's theme, modal to its owner, centred in the work area of the
+// owner's screen.
 void ShowInformation(HWND owner, const std::wstring& text);
 
-// The error box, owned by the active window: the application title, the
-// stop icon, one "OK" button, the text of ErrorText (the innermost non-empty
-// message and the closing period rule).
-void ShowFailure(const std::exception& failure);
-void ShowUnknownFailure();
+// The error box, owned by the active window: as the information box, with
+// the stop icon and the text (UTF-8) as given.
+void ShowError(const std::string& text);
 
 // The dialog of a missing style: titled "Error", the error icon, the text
 // "Style '<name>' not found" and one "&Close" button.
@@ -35,12 +37,23 @@ void ShowStyleNotFound(const std::wstring& styleName);
 // procedure.
 template <class Handler>
 void RunHandler(Handler&& handler) {
+  form::RunHandler(std::forward<Handler>(handler), [](const std::string& text) { ShowError(text); });
+}
+
+// The body of a procedure the system calls back (a window or subclass
+// procedure, an enumeration callback): runs it as a handler and returns what
+// it returns, or `fallback` when a failure ended it (shown in the error box).
+// Nothing thrown crosses the system's frames on the way back: the 32-bit
+// build unwinds with DWARF tables, which cannot pass through system code.
+template <class Result, class Body>
+Result AtBoundary(Result fallback, Body&& body) noexcept {
   try {
-    handler();
-  } catch (const std::exception& failure) {
-    ShowFailure(failure);
+    Result result = fallback;
+    RunHandler([&] { result = body(); });
+    return result;
   } catch (...) {
-    ShowUnknownFailure();
+    // The error box itself failed: there is nothing left to show it with.
+    return fallback;
   }
 }
 

@@ -7,14 +7,14 @@
 #include <cmath>
 #include <vector>
 
+#include "ui-win32/base_window.h"
+#include "ui-win32/boxes.h"
+#include "ui-win32/picture_box.h"
 #include "ui-win32/theme.h"
 
 namespace velmora::winui {
 
 namespace {
-
-// The subclass ids of the self-drawn controls.
-enum SubclassId : UINT_PTR { kButtonSubclass = 1, kRadioSubclass, kGroupSubclass, kStatusSubclass, kPagesSubclass };
 
 // What a self-drawn control remembers between messages.
 struct ControlState {
@@ -22,7 +22,60 @@ struct ControlState {
   int hoverTab = -1;
 };
 
-ControlState* StateOf(DWORD_PTR data) { return reinterpret_cast<ControlState*>(data); }
+// A kind of self-drawn control: how it paints itself whole (null: the
+// system paints it), and the messages of its own. `message` hands on to
+// DefSubclassProc what it does not take.
+struct PaintedKind {
+  void (*paint)(HWND window, HDC dc, const ControlState& state);
+  LRESULT (*message)(HWND window, UINT message, WPARAM wParam, LPARAM lParam, ControlState& state);
+};
+
+// A self-drawn control's subclass data.
+struct Painted {
+  const PaintedKind* kind;
+  ControlState state;
+};
+
+constexpr UINT_PTR kPaintedSubclass = 1;
+
+// The subclass procedure of every self-drawn control: it ends the subclass
+// with the window, and paints the control in the theme instead of the system
+// (no background erased, WM_PAINT and WM_PRINTCLIENT drawn whole); the kind
+// takes the rest. An exception boundary.
+LRESULT CALLBACK PaintedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+  auto* control = reinterpret_cast<Painted*>(data);
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, PaintedProc, kPaintedSubclass);
+    delete control;
+    return DefSubclassProc(window, message, wParam, lParam);
+  }
+  return AtBoundary<LRESULT>(0, [&]() -> LRESULT {
+    const PaintedKind& kind = *control->kind;
+    if (kind.paint != nullptr) {
+      switch (message) {
+        case WM_ERASEBKGND:
+          return 1;
+        case WM_PAINT: {
+          PAINTSTRUCT paint;
+          HDC dc = BeginPaint(window, &paint);
+          kind.paint(window, dc, control->state);
+          EndPaint(window, &paint);
+          return 0;
+        }
+        case WM_PRINTCLIENT:
+          kind.paint(window, reinterpret_cast<HDC>(wParam), control->state);
+          return 0;
+        default:
+          break;
+      }
+    }
+    return kind.message(window, message, wParam, lParam, control->state);
+  });
+}
+
+void SubclassPainted(HWND window, const PaintedKind& kind) {
+  SetWindowSubclass(window, PaintedProc, kPaintedSubclass, reinterpret_cast<DWORD_PTR>(new Painted{&kind, {}}));
+}
 
 // Asks for WM_MOUSELEAVE, so the hover look ends with the pointer's visit.
 void TrackLeave(HWND window) {
@@ -48,11 +101,6 @@ bool ForwardsToForm(UINT message) {
 
 LRESULT ForwardToForm(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return SendMessageW(GetAncestor(window, GA_ROOT), message, wParam, lParam);
-}
-
-void FillSolid(HDC dc, const RECT& rect, style::Colour colour) {
-  SetDCBrushColor(dc, ColorRef(colour));
-  FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
 }
 
 // A rounded rectangle filled top to bottom with a face's ramp, framed with
@@ -121,14 +169,10 @@ bool TrackHover(HWND window, UINT message, ControlState& state) {
   return false;
 }
 
-LRESULT CALLBACK ButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-  ControlState& state = *StateOf(data);
-  if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, ButtonProc, kButtonSubclass);
-    delete &state;
-  } else if (TrackHover(window, message, state)) {
-    InvalidateRect(window, nullptr, FALSE);
-  }
+// A push button is drawn by its parent (WM_DRAWITEM); it only follows the
+// pointer.
+LRESULT ButtonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, ControlState& state) {
+  if (TrackHover(window, message, state)) InvalidateRect(window, nullptr, FALSE);
   return DefSubclassProc(window, message, wParam, lParam);
 }
 
@@ -167,28 +211,7 @@ void PaintRadio(HWND window, HDC dc, const ControlState& state) {
   DrawCaption(dc, window, text, focused ? theme.radioFocusText : theme.text, DT_LEFT | DT_VCENTER | DT_SINGLELINE);
 }
 
-LRESULT CALLBACK RadioProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-  ControlState& state = *StateOf(data);
-  switch (message) {
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(window, RadioProc, kRadioSubclass);
-      delete &state;
-      break;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window, &paint);
-      PaintRadio(window, dc, state);
-      EndPaint(window, &paint);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      PaintRadio(window, reinterpret_cast<HDC>(wParam), state);
-      return 0;
-    default:
-      break;
-  }
+LRESULT RadioMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, ControlState& state) {
   if (TrackHover(window, message, state)) InvalidateRect(window, nullptr, FALSE);
   const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
   if (RedrawsAfter(message)) {
@@ -198,7 +221,7 @@ LRESULT CALLBACK RadioProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   return result;
 }
 
-void PaintGroup(HWND window, HDC dc) {
+void PaintGroup(HWND window, HDC dc, const ControlState&) {
   const Theme& theme = CurrentTheme();
   RECT client;
   GetClientRect(window, &client);
@@ -227,33 +250,14 @@ void PaintGroup(HWND window, HDC dc) {
   SelectObject(dc, oldFont);
 }
 
-LRESULT CALLBACK GroupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT GroupMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, ControlState&) {
   if (ForwardsToForm(message)) return ForwardToForm(window, message, wParam, lParam);
-  switch (message) {
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(window, GroupProc, kGroupSubclass);
-      break;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window, &paint);
-      PaintGroup(window, dc);
-      EndPaint(window, &paint);
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      PaintGroup(window, reinterpret_cast<HDC>(wParam));
-      return 0;
-    default:
-      break;
-  }
   const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
   if (message == WM_SETTEXT || message == WM_ENABLE) InvalidateRect(window, nullptr, FALSE);
   return result;
 }
 
-void PaintStatus(HWND window, HDC dc) {
+void PaintStatus(HWND window, HDC dc, const ControlState&) {
   const Theme& theme = CurrentTheme();
   RECT client;
   GetClientRect(window, &client);
@@ -261,23 +265,7 @@ void PaintStatus(HWND window, HDC dc) {
   FillSolid(dc, RECT{0, 0, client.right, 1}, theme.statusBarLine);
 }
 
-LRESULT CALLBACK StatusProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-  switch (message) {
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(window, StatusProc, kStatusSubclass);
-      break;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window, &paint);
-      PaintStatus(window, dc);
-      EndPaint(window, &paint);
-      return 0;
-    }
-    default:
-      break;
-  }
+LRESULT StatusMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, ControlState&) {
   return DefSubclassProc(window, message, wParam, lParam);
 }
 
@@ -355,21 +343,15 @@ void SelectTab(HWND pages, int index) {
   SendMessageW(parent, WM_NOTIFY, note.idFrom, reinterpret_cast<LPARAM>(&note));
 }
 
-LRESULT CALLBACK PagesProc(HWND pages, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-  ControlState& state = *StateOf(data);
+LRESULT PagesMessage(HWND pages, UINT message, WPARAM wParam, LPARAM lParam, ControlState& state) {
   switch (message) {
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(pages, PagesProc, kPagesSubclass);
-      delete &state;
-      break;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(pages, &paint);
-      PaintPages(pages, dc, state);
-      EndPaint(pages, &paint);
-      return 0;
+    case WM_NCHITTEST: {
+      // The drawn tabs take the clicks, not the native items' places (which
+      // differ from them): elsewhere the pointer passes to what lies behind,
+      // as it does natively beside the tabs.
+      POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ScreenToClient(pages, &point);
+      return TabAt(pages, point) >= 0 ? HTCLIENT : HTTRANSPARENT;
     }
     case WM_LBUTTONDOWN: {
       SetFocus(pages);
@@ -402,46 +384,43 @@ LRESULT CALLBACK PagesProc(HWND pages, UINT message, WPARAM wParam, LPARAM lPara
   return result;
 }
 
+constexpr PaintedKind kPushButton{nullptr, ButtonMessage};
+constexpr PaintedKind kRadioButton{PaintRadio, RadioMessage};
+constexpr PaintedKind kGroupBox{PaintGroup, GroupMessage};
+constexpr PaintedKind kStatusBar{PaintStatus, StatusMessage};
+constexpr PaintedKind kPageControl{PaintPages, PagesMessage};
+
 LRESULT CALLBACK TabSheetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (ForwardsToForm(message)) return ForwardToForm(window, message, wParam, lParam);
-  if (message == WM_ERASEBKGND) {
-    RECT client;
-    GetClientRect(window, &client);
-    FillSolid(reinterpret_cast<HDC>(wParam), client, CurrentTheme().window);
-    return 1;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
+  return AtBoundary<LRESULT>(0, [&]() -> LRESULT {
+    if (ForwardsToForm(message)) return ForwardToForm(window, message, wParam, lParam);
+    if (message == WM_ERASEBKGND) {
+      RECT client;
+      GetClientRect(window, &client);
+      FillSolid(reinterpret_cast<HDC>(wParam), client, CurrentTheme().window);
+      return 1;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+  });
 }
 
 }  // namespace
 
 void RegisterControlClasses(HINSTANCE instance) {
-  WNDCLASSEXW sheet{};
-  sheet.cbSize = sizeof sheet;
-  sheet.lpfnWndProc = TabSheetProc;
-  sheet.hInstance = instance;
-  sheet.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  sheet.lpszClassName = kTabSheetClass;
+  const WNDCLASSEXW sheet = WindowClass(instance, kTabSheetClass, TabSheetProc);
   RegisterClassExW(&sheet);
 
-  WNDCLASSEXW image{};
-  image.cbSize = sizeof image;
-  image.lpfnWndProc = TImage::Proc;
-  image.hInstance = instance;
-  image.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  image.lpszClassName = kImageClass;
-  RegisterClassExW(&image);
+  TImage::Register(instance);
 }
 
-void StylePushButton(HWND button) { SetWindowSubclass(button, ButtonProc, kButtonSubclass, reinterpret_cast<DWORD_PTR>(new ControlState)); }
+void StylePushButton(HWND button) { SubclassPainted(button, kPushButton); }
 
-void StyleRadioButton(HWND radio) { SetWindowSubclass(radio, RadioProc, kRadioSubclass, reinterpret_cast<DWORD_PTR>(new ControlState)); }
+void StyleRadioButton(HWND radio) { SubclassPainted(radio, kRadioButton); }
 
-void StyleGroupBox(HWND box) { SetWindowSubclass(box, GroupProc, kGroupSubclass, 0); }
+void StyleGroupBox(HWND box) { SubclassPainted(box, kGroupBox); }
 
-void StyleStatusBar(HWND bar) { SetWindowSubclass(bar, StatusProc, kStatusSubclass, 0); }
+void StyleStatusBar(HWND bar) { SubclassPainted(bar, kStatusBar); }
 
-void StylePageControl(HWND pages) { SetWindowSubclass(pages, PagesProc, kPagesSubclass, reinterpret_cast<DWORD_PTR>(new ControlState)); }
+void StylePageControl(HWND pages) { SubclassPainted(pages, kPageControl); }
 
 void DrawPushButton(const DRAWITEMSTRUCT& item) {
   const Theme& theme = CurrentTheme();
@@ -462,97 +441,16 @@ void DrawPushButton(const DRAWITEMSTRUCT& item) {
   DrawCaption(dc, item.hwndItem, item.rcItem, face.text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
+void FillSolid(HDC dc, const RECT& rect, style::Colour colour) {
+  SetDCBrushColor(dc, ColorRef(colour));
+  FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
 LRESULT ControlColours(HDC dc) {
   const Theme& theme = CurrentTheme();
   SetTextColor(dc, ColorRef(theme.text));
   SetBkColor(dc, ColorRef(theme.window));
   return reinterpret_cast<LRESULT>(WindowBrush());
-}
-
-TImage::TImage(HWND parent, int left, int top, int width, int height, bool visible) {
-  window_ = CreateWindowExW(0, kImageClass, L"", WS_CHILD | (visible ? WS_VISIBLE : 0), left, top, width, height,
-                            parent, nullptr, GetModuleHandleW(nullptr), this);
-}
-
-TImage::~TImage() {
-  if (window_ != nullptr && IsWindow(window_)) SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-}
-
-void TImage::SetGraphic(std::unique_ptr<TGraphic> graphic) {
-  graphic_ = std::move(graphic);
-  previewValid_ = false;
-  InvalidateRect(window_, nullptr, TRUE);
-}
-
-void TImage::Paint(HDC dc) {
-  RECT client;
-  GetClientRect(window_, &client);
-  const Theme& theme = CurrentTheme();
-  FillSolid(dc, client, theme.window);  // until the first load the box shows its background
-  if (!graphic_ || client.right <= 0 || client.bottom <= 0) return;
-  if (!previewValid_ || preview_.Width() != client.right || preview_.Height() != client.bottom) {
-    // A paint handler is no place for a box: it would come back with every
-    // repaint. A picture that cannot be drawn leaves the box empty;
-    // generation meets and reports the same failure.
-    try {
-      preview_ = TSurface(client.right, client.bottom, Rgb{theme.window.r, theme.window.g, theme.window.b});
-      graphic_->StretchDraw(preview_);
-    } catch (const std::exception&) {
-      preview_ = TSurface();
-    }
-    previewValid_ = true;
-  }
-  if (preview_.Width() == 0) return;
-  // A top-down 24-bit DIB: blue, green, red per pixel, rows padded to 4 bytes.
-  const int width = preview_.Width();
-  const int height = preview_.Height();
-  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
-  std::vector<std::uint8_t> bits(stride * static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* from = preview_.Row(y);
-    std::uint8_t* to = bits.data() + stride * static_cast<std::size_t>(y);
-    for (int x = 0; x < width; ++x) {
-      to[3 * x] = from[3 * x + 2];
-      to[3 * x + 1] = from[3 * x + 1];
-      to[3 * x + 2] = from[3 * x];
-    }
-  }
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
-                    static_cast<UINT>(height), bits.data(), &info, DIB_RGB_COLORS);
-}
-
-LRESULT CALLBACK TImage::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<TImage*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  switch (message) {
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window, &paint);
-      if (self != nullptr) {
-        self->window_ = window;
-        self->Paint(dc);
-      }
-      EndPaint(window, &paint);
-      return 0;
-    }
-    case WM_NCHITTEST:
-      // The picture takes no clicks of its own: they go to the box behind.
-      return HTTRANSPARENT;
-    default:
-      return DefWindowProcW(window, message, wParam, lParam);
-  }
 }
 
 }  // namespace velmora::winui

@@ -1,24 +1,21 @@
 // The window's controls as Win32 draws them in the theme (theme.h): native
 // controls, painted by the program where the system's own drawing cannot
-// take the style's colours and shapes, and the two control classes Win32
-// does not have, the page of a page control and the picture holder.
+// take the style's colours and shapes, and the page of a page control, a
+// control class Win32 does not have.
 #pragma once
 
 #include <windows.h>
 
-#include <memory>
+#include "ui-win32/style_sheet.h"
 
-#include "graphics/core/graphic.h"
-#include "graphics/core/surface.h"
 
 namespace velmora::winui {
 
 // Registers the window classes "TTabSheet" (a page: it draws the window's
 // background and passes its children's notifications on to the main window)
-// and "TImage" (a picture holder).
+// and "TImage" (the picture box, picture_box.h).
 void RegisterControlClasses(HINSTANCE instance);
 inline constexpr const wchar_t* kTabSheetClass = L"TTabSheet";
-inline constexpr const wchar_t* kImageClass = L"TImage";
 
 // Self-drawn native controls. A push button is created BS_OWNERDRAW and
 // drawn by DrawPushButton when its parent gets WM_DRAWITEM; the others draw
@@ -38,37 +35,7 @@ void StylePageControl(HWND pages);
 // colour on the window's background.
 LRESULT ControlColours(HDC dc);
 
-// A picture holder: holds at most one picture and a drawing surface. A shown
-// holder draws its picture stretched over its whole area, by the picture
-// kind's own rule, over the window's background; a hidden one (the work
-// image of generation) only holds its surface.
-class TImage {
- public:
-  TImage(HWND parent, int left, int top, int width, int height, bool visible);
-  ~TImage();
-  TImage(const TImage&) = delete;
-  TImage& operator=(const TImage&) = delete;
-
-  HWND Handle() const { return window_; }
-  // The picture held; null until the first successful load.
-  const TGraphic* Graphic() const { return graphic_.get(); }
-  // Takes a new picture in place of the old one, which is released now.
-  void SetGraphic(std::unique_ptr<TGraphic> graphic);
-  TSurface& Surface() { return surface_; }
-
-  // The window procedure of the class "TImage".
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
- private:
-  void Paint(HDC dc);
-
-  HWND window_ = nullptr;
-  std::unique_ptr<TGraphic> graphic_;
-  TSurface surface_;
-  // The preview last drawn, kept until the picture or the size changes;
-  // empty when drawing failed.
-  TSurface preview_;
-  bool previewValid_ = false;
-};
+// Fills a rectangle with one of the theme's colours.
+void FillSolid(HDC dc, const RECT& rect, style::Colour colour);
 
 }  // namespace velmora::winui

@@ -19,7 +19,9 @@
 #include "platform/file_io.h"
 #include "platform/instance_guard.h"
 #include "platform/unicode.h"
-#include "ui-win32/Unit1.h"
+#include "form/window_class.h"
+#include "graphics/core/errors.h"
+#include "ui-win32/main_window.h"
 #include "ui-win32/boxes.h"
 #include "ui-win32/theme.h"
 #include "velmora/version.h"
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
       break;
     case velmora::platform::GuardResult::AlreadyRunning: {
       // File names go to the running copy's window, one request each.
-      const std::wstring_view windowClass = velmora::kFormClassName;
+      const std::string_view windowClass = velmora::form::kWindowClassName;
       for (const std::string& name : names) {
         std::int64_t answer = 0;
         if (velmora::platform::SendCopyData(std::u16string(windowClass.begin(), windowClass.end()), 0,
@@ -65,9 +67,8 @@ int main(int argc, char** argv) {
 
   int status = 0;
   try {
-    velmora::TForm1 form;
-    velmora::Form1 = &form;
-    form.FormCreate();
+    velmora::winui::MainWindow form;
+    form.OnCreate();
     velmora::winui::SetMainWindow(form.Handle());
     form.Show();
     if (!names.empty()) velmora::winui::RunHandler([&] { form.OpenFiles(names); });
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
       DispatchMessageW(&message);
     }
   } catch (const std::exception& failure) {
-    velmora::winui::ShowFailure(failure);
+    velmora::winui::ShowError(velmora::ErrorText(failure));
     status = 1;
   }
   CoUninitialize();

@@ -1,6 +1,8 @@
 #include "ui-win32/style_theme.h"
 
+#include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace velmora::style {
 
@@ -11,28 +13,12 @@ class Reader {
  public:
   Reader(const StyleSheet& sheet, std::vector<std::string>* missing) : sheet_(sheet), missing_(missing) {}
 
-  void Read(Colour& out, std::string_view selector, std::string_view property) const {
-    if (auto c = sheet_.ColourOf(selector, property))
-      out = *c;
-    else
-      Missing(selector, property);
-  }
-  void Read(Ramp& out, std::string_view selector, std::string_view property) const {
-    if (auto r = sheet_.RampOf(selector, property))
-      out = *r;
-    else
-      Missing(selector, property);
-  }
-  void Read(int& out, std::string_view selector, std::string_view property) const {
-    if (auto p = sheet_.PixelsOf(selector, property))
-      out = *p;
-    else
-      Missing(selector, property);
-  }
-  // The second length of a property ("0px 10px": left and right).
-  void ReadSecond(int& out, std::string_view selector, std::string_view property) const {
-    if (auto p = sheet_.PixelsOf(selector, property, 1))
-      out = *p;
+  // A value of a property: a colour, a ramp or (the index-th) length. The
+  // sheet's value, when it gives one, replaces `out`.
+  template <class T>
+  void Read(T& out, std::string_view selector, std::string_view property, std::size_t index = 0) const {
+    if (auto value = ValueOf<T>(selector, property, index))
+      out = *value;
     else
       Missing(selector, property);
   }
@@ -47,6 +33,16 @@ class Reader {
   }
 
  private:
+  template <class T>
+  std::optional<T> ValueOf(std::string_view selector, std::string_view property, std::size_t index) const {
+    if constexpr (std::is_same_v<T, Colour>)
+      return sheet_.ColourOf(selector, property);
+    else if constexpr (std::is_same_v<T, Ramp>)
+      return sheet_.RampOf(selector, property);
+    else
+      return sheet_.PixelsOf(selector, property, index);
+  }
+
   void Missing(std::string_view selector, std::string_view property) const {
     if (missing_ != nullptr) missing_->push_back(std::string(selector) + " " + std::string(property));
   }
@@ -68,7 +64,7 @@ Theme ThemeFromSheet(const StyleSheet& sheet, const Theme& base, std::vector<std
   s.Read(t.groupMarginTop, "QGroupBox", "margin-top");
   s.Read(t.groupTitle, "QGroupBox::title", "color");
   s.Read(t.groupTitleLeft, "QGroupBox::title", "left");
-  s.ReadSecond(t.groupTitlePadding, "QGroupBox::title", "padding");
+  s.Read(t.groupTitlePadding, "QGroupBox::title", "padding", 1);  // "0px 10px": left and right
 
   s.ReadFace(t.button, t.button, "QPushButton", true);
   s.ReadFace(t.buttonHover, t.button, "QPushButton:hover", false);
@@ -92,7 +88,7 @@ Theme ThemeFromSheet(const StyleSheet& sheet, const Theme& base, std::vector<std
   s.Read(t.tabHeight, "QTabBar::tab", "height");
   s.Read(t.tabMinWidth, "QTabBar::tab", "min-width");
   s.Read(t.tabMargin, "QTabBar::tab", "margin");
-  s.ReadSecond(t.tabPadding, "QTabBar::tab", "padding");
+  s.Read(t.tabPadding, "QTabBar::tab", "padding", 1);
 
   s.Read(t.statusBar, "QStatusBar", "background-color");
   s.Read(t.statusBarLine, "QStatusBar", "border-top");

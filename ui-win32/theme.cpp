@@ -87,12 +87,16 @@ struct Search {
   std::optional<style::StyleSheet> found;
 };
 
+// Called back by the resource enumeration: an exception boundary; a failure
+// ends the search.
 BOOL CALLBACK OneStyle(HMODULE module, LPCWSTR, LPWSTR name, LONG_PTR param) {
-  auto* search = reinterpret_cast<Search*>(param);
-  const auto text = ResourceText(module, name);
-  if (!text || style::StyleNameOf(*text) != search->wanted) return TRUE;
-  search->found = style::StyleSheet::Parse(*text);
-  return search->found ? FALSE : TRUE;
+  return AtBoundary<BOOL>(FALSE, [&]() -> BOOL {
+    auto* search = reinterpret_cast<Search*>(param);
+    const auto text = ResourceText(module, name);
+    if (!text || style::StyleNameOf(*text) != search->wanted) return TRUE;
+    search->found = style::StyleSheet::Parse(*text);
+    return search->found ? FALSE : TRUE;
+  });
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <QShowEvent>
 #include <QWidget>
 
-#include "graphics/core/errors.h"
 
 namespace velmora::ui {
 
@@ -94,13 +93,8 @@ void ShowInformation(QWidget* owner, const QString& text) {
   ShowBox(*box);
 }
 
-void ShowFailure(const std::exception& failure) {
-  const auto box = MakeErrorBox(ErrorBoxOwner(), QString::fromStdString(ErrorText(failure)));
-  ShowBox(*box);
-}
-
-void ShowUnknownFailure() {
-  const auto box = MakeErrorBox(ErrorBoxOwner(), QStringLiteral("Unknown failure."));
+void ShowError(const std::string& text) {
+  const auto box = MakeErrorBox(ErrorBoxOwner(), QString::fromStdString(text));
   ShowBox(*box);
 }
 

@@ -7,9 +7,12 @@
 #include <QMessageBox>
 #include <QString>
 
-#include <exception>
 #include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+
+#include "form/window_session.h"
 
 class QWidget;
 
@@ -42,23 +45,15 @@ void SetBoxHook(BoxHook hook);
 // Shows a text of the program's own in the information box.
 void ShowInformation(QWidget* owner, const QString& text);
 
-// The default failure handler: shows the failure in the error box, owned by
-// the active window, with the text of ErrorText (innermost non-empty message
-// and the closing period).
-void ShowFailure(const std::exception& failure);
-void ShowUnknownFailure();
+// The default failure handler: shows an error box's text (UTF-8), owned by
+// the active window.
+void ShowError(const std::string& text);
 
 // Runs an event handler; a failure that escapes it ends it and is shown in
 // the error box, and the program goes on.
 template <class Handler>
 void RunHandler(Handler&& handler) {
-  try {
-    handler();
-  } catch (const std::exception& failure) {
-    ShowFailure(failure);
-  } catch (...) {
-    ShowUnknownFailure();
-  }
+  form::RunHandler(std::forward<Handler>(handler), [](const std::string& text) { ShowError(text); });
 }
 
 }  // namespace velmora::ui

@@ -9,7 +9,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
 TImage::~TImage() = default;
 
-void TImage::SetGraphic(std::unique_ptr<TGraphic> graphic) {
+void TImage::SetGraphic(std::shared_ptr<const TGraphic> graphic) {
   graphic_ = std::move(graphic);
   cache_ = QImage();
   cacheSize_ = QSize();

@@ -1,6 +1,6 @@
 // TImage: a picture holder on the window. The preview (Image1) draws the
-// picture it holds stretched over its whole area; the hidden work image
-// (Image2) holds the surface that generation draws on.
+// picture it shows stretched over its whole area; the hidden work image
+// (Image2) takes the size of the surface generation draws on.
 #pragma once
 
 #include <QColor>
@@ -19,13 +19,10 @@ class TImage : public QWidget {
   explicit TImage(QWidget* parent = nullptr);
   ~TImage() override;
 
-  // The picture held; null until the first successful load.
+  // The picture shown; null until the first successful load.
   const TGraphic* Graphic() const { return graphic_.get(); }
-  // Takes a new picture in place of the old one, which is released now.
-  void SetGraphic(std::unique_ptr<TGraphic> graphic);
-
-  // The drawing surface that generation works on.
-  TSurface& Surface() { return surface_; }
+  // Shows a new picture (the session's) in place of the old one.
+  void SetGraphic(std::shared_ptr<const TGraphic> graphic);
 
   // The picture as the preview shows it: drawn by its kind's stretch rule
   // over the whole width x height area filled with `background` (for a PNG:
@@ -38,8 +35,7 @@ class TImage : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  std::unique_ptr<TGraphic> graphic_;
-  TSurface surface_;
+  std::shared_ptr<const TGraphic> graphic_;
   // The last preview drawn (null when drawing failed), kept until the
   // picture, the size or the background changes.
   QImage cache_;

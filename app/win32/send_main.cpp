@@ -8,17 +8,11 @@
 #include <string_view>
 
 #include "app/send_text.h"
+#include "form/window_class.h"
 #include "platform/console.h"
 #include "platform/copy_data.h"
 #include "platform/file_io.h"
 #include "velmora/version.h"
-
-namespace {
-
-// The main window's class, by which other programs find it.
-constexpr std::u16string_view kWindowClass = u"TForm1";
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const velmora::platform::ProgramArguments arguments(argc, argv);
@@ -41,7 +35,10 @@ int main(int argc, char** argv) {
   const std::string name = velmora::platform::FullPath(args[0]);
   const auto data = velmora::platform::Utf16LeWithNul(name);
   std::int64_t result = 0;
-  if (const int error = velmora::platform::SendCopyData(kWindowClass, 0, data, result); error != 0) {
+  const std::string_view windowClass = velmora::form::kWindowClassName;
+  if (const int error = velmora::platform::SendCopyData(std::u16string(windowClass.begin(), windowClass.end()), 0,
+                                                        data, result);
+      error != 0) {
     if (velmora::platform::IsNotFound(error))
       std::cerr << "velmora-send: no " << velmora::kProductName << " window is running\n";
     else

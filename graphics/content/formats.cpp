@@ -113,7 +113,10 @@ RgbaImage FromIcon(Bytes data) {
 // The formats recognised by the signature at the start of the content, and
 // how each is read. PNG, bitmap and icon content is recognised by the test
 // its own kind has (the one the registry of picture kinds lists for it) and
-// read by that kind's reader.
+// read by that kind's reader. The list stays here rather than in the
+// registry: the registry's library links this one (its content row is this
+// kind), and each entry's reading is this kind's own (the first icon entry,
+// the bitmap's alpha rule, the PNG key colour), which no other row shares.
 struct Format {
   bool (*recognise)(Bytes data);
   Content (*decode)(Bytes data);

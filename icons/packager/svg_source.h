@@ -9,16 +9,10 @@
 #include <mutex>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "icons/packager/picture_source.h"
 
 namespace velmora {
-
-// Whether the content is SVG text: after an optional byte order mark and
-// white space it starts with "<" (an XML declaration, a comment, a doctype
-// or the element) and an "<svg" element opens within its first 4 KiB.
-bool LooksLikeSvg(std::span<const std::uint8_t> content);
 
 class SvgSource : public PictureSource {
  public:

@@ -5,7 +5,10 @@
 # completed, so an option added to the program completes without an edit
 # here. An option's value completes by its placeholder in the help text:
 # DIR a folder, FILE a file; the values of other placeholders are listed in
-# the case below.
+# the case below. tests/cli/option_table_test.cpp completes every option of
+# velmora-cli's option table (cli/option_table.cpp) and each one's value
+# with this file, so an option whose values are words fails it until its
+# case is added here.
 
 # The help text of the program, read once per program path.
 _velmora_cli_help() {

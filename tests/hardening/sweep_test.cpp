@@ -25,8 +25,8 @@ void PrintTo(const SweepFile& f, std::ostream* os) { *os << f.path; }
 
 // One file per reader path worth damaging: interlaced alpha and keyed
 // palette PNG, RLE and bit-field bitmaps, bitmap and PNG icon entries, both
-// metafile formats, and the content reader's TIFF (strips with a predictor,
-// several pages), JPEG and GIF.
+// metafile formats, the content reader's TIFF (strips with a predictor,
+// several pages), JPEG and GIF, and WebP through its module.
 const SweepFile kFiles[] = {
     {"pngsuite/basi6a08.png", PictureKind::Png},
     {"pngsuite/tbbn3p08.png", PictureKind::Png},
@@ -40,6 +40,7 @@ const SweepFile kFiles[] = {
     {"tiff/multipage.tiff", PictureKind::Wic},
     {"hardening/small.jpg", PictureKind::Wic},
     {"hardening/small.gif", PictureKind::Wic},
+    {"masters/disc.webp", PictureKind::WebP},
 };
 
 // Headers and directories sit at the start of every format: every byte of

@@ -30,7 +30,11 @@ TEST(LoadRules, FolderPartUsesSlashOnly) {
       {"/icons/app.png", "/icons/"}, {"app.png", ""}, {"rel/app.png", "rel/"},
       {"C:app.png", ""},             {"C:\\Icons\\app.png", ""}, {"/", "/"},
   };
-  for (const auto& [name, folder] : cases) EXPECT_EQ(FolderOf(name), folder) << name;
+  // On Linux both folder rules take "/" alone.
+  for (const auto& [name, folder] : cases) {
+    EXPECT_EQ(WindowFolderOf(name), folder) << name;
+    EXPECT_EQ(SystemFolderOf(name), folder) << name;
+  }
 }
 
 std::string LoadFailure(const std::string& name) {
@@ -96,27 +100,70 @@ TEST(KindRegistry, EachExtensionLeadsToItsOwnKind) {
   }
 }
 
-// A kind with a content test is one the content kind reads: its sample
-// passes its own test and no other kind's, and loads as content.
-TEST(KindRegistry, ContentTestsAreWhatTheContentKindReads) {
-  const std::pair<std::string_view, const char*> samples[] = {
-      {"png", "pngsuite/basn2c08.png"}, {"bmp", "bmpsuite/g/pal8.bmp"}, {"ico", "ico/smile.ico"}};
-  for (const PictureKindInfo& info : PictureKinds()) {
-    if (info.contentTest == nullptr) continue;
-    SCOPED_TRACE(std::string(info.name));
-    const auto sample = std::find_if(std::begin(samples), std::end(samples),
-                                     [&](const auto& s) { return s.first == info.name; });
-    ASSERT_NE(sample, std::end(samples)) << "no sample file for this kind";
-    const test::Bytes bytes = test::ReadFile(test::DataPath(sample->second));
-    for (const PictureKindInfo& other : PictureKinds()) {
-      if (other.contentTest != nullptr) {
-        EXPECT_EQ(other.contentTest(bytes), &other == &info) << other.name;
-      }
-    }
+// Content is the first row's whose test passes, whatever the file's name:
+// PNG, bitmap and icon content its own kind's (though the content kind reads
+// it too), TIFF, JPEG and GIF the content kind's, WebP its own, and metafile
+// and SVG content no row's (SVG is the drawing entry's). Every row that takes
+// content reads it, and what the content kind takes it loads.
+TEST(KindRegistry, ContentDecidesTheKind) {
+  const struct {
+    const char* file;
+    std::string_view row;  // empty: none
+    bool drawing;
+  } samples[] = {
+      {"pngsuite/basn2c08.png", "png", false}, {"bmpsuite/g/pal8.bmp", "bmp", false},
+      {"ico/smile.ico", "ico", false},         {"tiff/hpredict.tiff", "content", false},
+      {"masters/photo.jpg", "content", false}, {"masters/tiles.gif", "content", false},
+      {"masters/disc.webp", "webp", false},    {"metafile/drawing.emf", "", false},
+      {"masters/logo.svg", "", true},
+  };
+  for (const auto& sample : samples) {
+    SCOPED_TRACE(sample.file);
+    const test::Bytes bytes = test::ReadFile(test::DataPath(sample.file));
+    const PictureKindInfo* kind = KindOfContent(bytes);
+    EXPECT_EQ(kind ? kind->name : "", sample.row);
+    EXPECT_EQ(SvgDrawingKind().contentTest(bytes), sample.drawing);
+    if (!kind) continue;
+    EXPECT_GT(LoadPictureContent(kind->kind, bytes)->Width(), 0);
+    if (kind->kind == PictureKind::WebP) continue;
     TWICImage content;
     EXPECT_NO_THROW(content.LoadFromBytes(bytes));
     EXPECT_GT(content.Width(), 0);
   }
+}
+
+// The signatures of the kinds found by content alone. SVG text may open
+// with a byte order mark, white space, a declaration or a comment, but it
+// starts with "<", and its element opens within the first 4 KiB.
+TEST(KindRegistry, SvgAndWebPSignatures) {
+  const std::string farElement = "<!--" + std::string(4096, ' ') + "--><svg/>";
+  const std::pair<std::string, std::string_view> cases[] = {
+      {"<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "svg"},
+      {"\xEF\xBB\xBF \r\n\t<?xml version=\"1.0\"?><svg/>", "svg"},
+      {"<!-- drawn by hand --><svg/>", "svg"},
+      {"hello <svg/>", ""},
+      {"<html><body></body></html>", ""},
+      {farElement, ""},
+      {"", ""},
+      {std::string("RIFF\x10\0\0\0WEBPVP8 ", 16), "webp"},
+      {std::string("RIFF\x10\0\0\0WEBP", 12), "webp"},
+      {std::string("RIFF\x10\0\0\0WEB", 11), ""},
+      {std::string("RIFF\x10\0\0\0WAVEfmt ", 16), ""},
+  };
+  for (const auto& [text, expected] : cases) {
+    const test::Bytes bytes(text.begin(), text.end());
+    const PictureKindInfo* kind = KindOfContent(bytes);
+    const std::string_view found = SvgDrawingKind().contentTest(bytes) ? "svg" : kind ? kind->name : "";
+    EXPECT_EQ(found, expected) << text.substr(0, 40);
+  }
+}
+
+// The window never chooses a kind by an extension its files only carry.
+TEST(KindRegistry, ContentOnlyKindsHaveNoWindowExtension) {
+  for (const PictureKindInfo& info : PictureKinds())
+    for (const std::string_view ext : info.contentOnlyExtensions) EXPECT_FALSE(KindForExtension(ext)) << ext;
+  for (const std::string_view ext : SvgDrawingKind().extensions) EXPECT_FALSE(KindForExtension(ext)) << ext;
+  EXPECT_EQ(LoadFailure("picture.webp"), "Unknown picture file extension (.webp)");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The optional modules: velmora-cli links no SVG or WebP library, opens a
-// module only for a master that needs it, and fails such a master with the
+// The optional modules: velmora-cli links no SVG, WebP or font library,
+// opens a module only for a master that needs it, and fails such a master with the
 // missing library and its package named when the module cannot be opened,
 // writing nothing.
 #include <gtest/gtest.h>
@@ -24,7 +24,8 @@ test::ProcessResult RunWithModules(const std::string& moduleFolder, const std::s
 TEST(OptionalModules, TheProgramLinksNoLibraryOfAModule) {
   const test::ProcessResult r = test::RunShell("readelf -d " + test::Quote(kCli));
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* library : {"librsvg", "libcairo", "libglib", "libgobject", "libgio", "libwebp", "libpango"})
+  for (const char* library :
+       {"librsvg", "libcairo", "libglib", "libgobject", "libgio", "libwebp", "libpango", "libfreetype", "libfontconfig"})
     EXPECT_EQ(r.out.find(library), std::string::npos) << library << " is linked:\n" << r.out;
 }
 

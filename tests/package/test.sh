@@ -46,9 +46,9 @@ usr=$root/usr
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
 # The modules' libraries stay in Depends: an installation reads SVG and WebP
-# masters as it comes.
+# masters, and draws metafile text, as it comes.
 for package in fonts-wqy-microhei libc6 libqt6widgets6 libqt6gui6 zlib1g libtiff6 librsvg2-2 libcairo2 libwebp7 \
-  libwebpdemux2; do
+  libwebpdemux2 libfreetype6 libfontconfig1; do
   [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] || fail "Depends lacks $package"
 done
 
@@ -57,7 +57,8 @@ for file in bin/velmora bin/velmora-cli bin/velmora-send \
   share/applications/velmora.desktop share/metainfo/example.tavrelo.Velmora.metainfo.xml \
   share/bash-completion/completions/velmora-cli share/doc/velmora/copyright \
   share/man/man1/velmora.1.gz share/man/man1/velmora-cli.1.gz share/man/man1/velmora-send.1.gz \
-  lib/velmora/modules/velmora-svg.so lib/velmora/modules/velmora-webp.so; do
+  lib/velmora/modules/velmora-svg.so lib/velmora/modules/velmora-webp.so \
+  lib/velmora/modules/velmora-fonts.so; do
   [ -s "$usr/$file" ] || fail "missing: /usr/$file"
 done
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -111,7 +112,9 @@ bool IsDescribedFailure(PictureKind kind, const Exception& failure) {
   const KindFailure& described = KindInfo(kind).failure;
   if (described.readErrorWhenShort && dynamic_cast<const EReadError*>(&failure) != nullptr) return true;
   if (described.invalidText.empty()) return dynamic_cast<const EPNGError*>(&failure) != nullptr;
-  return typeid(failure) == typeid(EInvalidGraphic) && failure.what() == described.invalidText;
+  if (typeid(failure) != typeid(EInvalidGraphic)) return false;
+  const std::string_view text = failure.what();
+  return described.invalidTextStartsOnly ? text.starts_with(described.invalidText) : text == described.invalidText;
 }
 
 LoadCheck CheckLoad(PictureKind kind, std::span<const std::uint8_t> bytes) {

@@ -45,7 +45,7 @@ TEST(WindowsNames, FolderAndExtension) {
       {"dir.d/pic", "", "d/pic"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FolderOf(c.name), c.folder) << c.name;
+    EXPECT_EQ(WindowFolderOf(c.name), c.folder) << c.name;
     EXPECT_EQ(ExtensionOf(c.name), c.extension) << c.name;
   }
 }
@@ -54,7 +54,13 @@ TEST(WindowsNames, FileFolderPartTakesEitherSlash) {
   const std::pair<const char*, std::size_t> cases[] = {
       {"C:/out/a.png", 7}, {"C:\\out\\a.png", 7}, {"C:a.png", 2}, {"a.png", 0}, {"out/sub\\a.png", 8},
   };
-  for (const auto& [name, length] : cases) EXPECT_EQ(platform::FolderPartLength(name), length) << name;
+  for (const auto& [name, length] : cases) {
+    EXPECT_EQ(platform::FolderPartLength(name), length) << name;
+    EXPECT_EQ(SystemFolderOf(name), std::string(name).substr(0, length)) << name;
+  }
+  // Where the two folder rules part: the window's takes no forward slash.
+  EXPECT_EQ(SystemFolderOf("C:/out/a.png"), "C:/out/");
+  EXPECT_EQ(WindowFolderOf("C:/out/a.png"), "C:");
   EXPECT_EQ(JoinPath("C:", "a.png"), "C:a.png");
   EXPECT_EQ(JoinPath("out\\", "a.png"), "out\\a.png");
   EXPECT_EQ(JoinPath("out", "a.png"), "out/a.png");

@@ -1,5 +1,5 @@
-# The window area: session services and the form table (no display, also in
-# the sanitizer build), the window tests (QtTest, offscreen) and one
+# The window area: session services, the form table and the window session
+# (no display, also in the sanitizer build), the window tests (QtTest, offscreen) and one
 # end-to-end run of the real program under Xvfb.
 
 velmora_test(test_session
@@ -10,6 +10,11 @@ velmora_test(test_session
 velmora_test(test_form
   SOURCES window/form_test.cpp
   LIBS velmora_form
+  LABELS core)
+
+velmora_test(test_window_session
+  SOURCES window/window_session_test.cpp
+  LIBS velmora_form velmora_test_support
   LABELS core)
 
 if(VELMORA_GUI)

@@ -26,13 +26,14 @@
 
 #include "app/application.h"
 #include "form/form.h"
+#include "form/window_session.h"
 #include "graphics/core/errors.h"
 #include "graphics/picture.h"
 #include "icons/generate.h"
 #include "icons/presets.h"
 #include "platform/copy_data.h"
 #include "tests/support/test_support.h"
-#include "ui/Unit1.h"
+#include "ui/main_window.h"
 #include "ui/bevel.h"
 #include "ui/boxes.h"
 #include "ui/copy_data_service.h"
@@ -153,7 +154,7 @@ class WindowTest : public QObject {
   Q_OBJECT
 
  private:
-  TForm1* form = nullptr;
+  ui::MainWindow* form = nullptr;
   QList<CapturedBox> boxes;
   // Runs while a box would be open, to see what the program does meanwhile.
   std::function<void()> whileBoxOpen;
@@ -184,6 +185,9 @@ class WindowTest : public QObject {
     test::WriteFile(dir->File(name), bytes);
     return PathIn(name);
   }
+
+  // The session's output folder.
+  QString Folder() const { return Q(form->Session().OutputFolder()); }
 
   void Drop(const QStringList& names) {
     QMimeData mime;
@@ -221,13 +225,8 @@ class WindowTest : public QObject {
     socketPath = platform::CopyDataSocketPath(dir->Path(), "Velmora");
     boxes.clear();
     whileBoxOpen = nullptr;
-    // The unit's texts start empty, as at the start of the program.
-    ProductCode.clear();
-    ProductTitle.clear();
-    SourceFolder.clear();
-    form = new TForm1;
-    Form1 = form;
-    form->FormCreate();
+    form = new ui::MainWindow;
+    form->OnCreate();
     QCOMPARE(form->StartCopyDataChannel(socketPath), 0);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
@@ -244,9 +243,9 @@ class WindowTest : public QObject {
   void startState() {
     // The caption: the product name and the version, joined as they are.
     QCOMPARE(form->windowTitle(), QStringLiteral("Velmora1.0"));
-    QCOMPARE(ProductCode, QStringLiteral("Tavrelo"));
-    QCOMPARE(ProductTitle, QStringLiteral("Velmora"));
-    QCOMPARE(SourceFolder, QString());
+    QCOMPARE(Folder(), QString());
+    QVERIFY(form->Session().Picture() == nullptr);
+    QVERIFY(form->Session().ChosenPreset() == Preset::Windows);
     QCOMPARE(form->PageControl1->count(), 2);
     QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet1);
     QVERIFY(form->StatusBar1->currentMessage().isEmpty());
@@ -362,7 +361,7 @@ class WindowTest : public QObject {
     QCOMPARE(form->windowTitle(), three);
     QVERIFY(form->Image1->Graphic() != nullptr);
     QCOMPARE(form->Image1->Graphic()->Width(), 3);
-    QCOMPARE(SourceFolder, PathIn("c/"));
+    QCOMPARE(Folder(), PathIn("c/"));
     QVERIFY(boxes.isEmpty());
   }
 
@@ -378,7 +377,7 @@ class WindowTest : public QObject {
     // The caption holds the damaged name; picture and folder stay the first's.
     QCOMPARE(form->windowTitle(), damaged);
     QCOMPARE(form->Image1->Graphic()->Width(), 2);
-    QCOMPARE(SourceFolder, PathIn("a/"));
+    QCOMPARE(Folder(), PathIn("a/"));
   }
 
   void dropOfALongNameIsReadWhole() {
@@ -391,7 +390,7 @@ class WindowTest : public QObject {
     QVERIFY(boxes.isEmpty());
     QCOMPARE(form->windowTitle(), name);
     QCOMPARE(form->Image1->Graphic()->Height(), 3);
-    QCOMPARE(SourceFolder, PathIn(relative));
+    QCOMPARE(Folder(), PathIn(relative));
   }
 
   void dropReachesTheWindowOverAnyControl() {
@@ -433,19 +432,19 @@ class WindowTest : public QObject {
     if (content == "empty") path = Write(relative, {});
     if (content == "folder") fs::create_directories(relative.empty() ? dir->Path() : dir->File(relative));
     // An earlier picture, to see what a failure keeps.
-    form->OpenFile(Write("earlier/pic.png", Picture(5, 5)));
-    ui::RunHandler([&] { form->OpenFile(path); });
+    form->OpenFile(Write("earlier/pic.png", Picture(5, 5)).toStdString());
+    ui::RunHandler([&] { form->OpenFile(path.toStdString()); });
     QCOMPARE(form->windowTitle().replace(QStringLiteral("[*][*]"), QStringLiteral("[*]")), path);
     QCOMPARE(form->windowHandle()->title(), path);
     if (error.isEmpty()) {
       QVERIFY(boxes.isEmpty());
       QCOMPARE(form->Image1->Graphic()->Width(), 2);
-      QCOMPARE(SourceFolder, PathIn(""));
+      QCOMPARE(Folder(), PathIn(""));
     } else {
       QCOMPARE(boxes.size(), 1);
       QCOMPARE(boxes[0].text, QString(error).replace(QStringLiteral("%1"), path));
       QCOMPARE(form->Image1->Graphic()->Width(), 5);
-      QCOMPARE(SourceFolder, PathIn("earlier/"));
+      QCOMPARE(Folder(), PathIn("earlier/"));
     }
   }
 
@@ -453,16 +452,16 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("name");     // %1 = the test folder with "/"
     QTest::addColumn<QString>("shape");    // how the bytes end: nul, bare, odd, junk; or empty
     QTest::addColumn<QString>("error");    // the error box text; empty on success
-    QTest::addColumn<QString>("folder");   // SourceFolder afterwards; %1 as above
+    QTest::addColumn<QString>("folder");   // the output folder afterwards; %1 as above
     QTest::newRow("name with NUL") << "%1pic.png" << "nul" << "" << "%1";
-    QTest::newRow("cbData 0") << "" << "empty" << "Unknown picture file extension (.)" << "/previous/";
+    QTest::newRow("cbData 0") << "" << "empty" << "Unknown picture file extension (.)" << "%1previous/";
     QTest::newRow("without NUL") << "%1pic.png" << "bare" << "" << "%1";
     QTest::newRow("odd last byte") << "%1pic.png" << "odd" << "" << "%1";
     QTest::newRow("NUL ends the name") << "%1pic.png" << "junk" << "" << "%1";
     QTest::newRow("non-ASCII name") << "%1图标.png" << "nul" << "" << "%1";
     QTest::newRow("name without folder") << "pic.png" << "nul" << "" << "";
     QTest::newRow("unknown extension") << "pic.JPG" << "nul" << "Unknown picture file extension (.JPG)"
-                                       << "/previous/";
+                                       << "%1previous/";
   }
 
   void copyData() {
@@ -481,7 +480,8 @@ class WindowTest : public QObject {
 
     Write("pic.png", Picture(4, 4));
     Write("图标.png", Picture(4, 4));
-    SourceFolder = QStringLiteral("/previous/");
+    // An earlier picture, to see what a failure keeps.
+    form->OpenFile(Write("previous/pic.png", Picture(5, 5)).toStdString());
     // A name without folder is opened against the current folder.
     const fs::path previous = fs::current_path();
     fs::current_path(dir->Path());
@@ -491,14 +491,14 @@ class WindowTest : public QObject {
     QCOMPARE(sendError, 0);
     QCOMPARE(reply, std::int64_t{0});
     QCOMPARE(form->windowTitle(), name);
-    QCOMPARE(SourceFolder, folder);
+    QCOMPARE(Folder(), folder);
     if (error.isEmpty()) {
       QVERIFY(boxes.isEmpty());
       QCOMPARE(form->Image1->Graphic()->Width(), 4);
     } else {
       QCOMPARE(boxes.size(), 1);
       QCOMPARE(boxes[0].text, error);
-      QVERIFY(form->Image1->Graphic() == nullptr);
+      QCOMPARE(form->Image1->Graphic()->Width(), 5);
     }
     QCOMPARE(form->CopyDataChannel()->PendingConnections(), std::size_t{0});
   }
@@ -543,12 +543,13 @@ class WindowTest : public QObject {
     const QList<QRadioButton*> radios = {form->RadioButton1, form->RadioButton2, form->RadioButton3,
                                          form->RadioButton4, form->RadioButton5};
     radios[preset]->setChecked(true);
+    QVERIFY(form->Session().ChosenPreset() == kAllPresets[static_cast<std::size_t>(preset)]);
     // A picture that is not square, with transparency, to be stretched.
     test::Bytes samples;
     for (int i = 0; i < 6 * 3; ++i) samples.insert(samples.end(), {static_cast<std::uint8_t>(i * 13), 90, 30,
                                                                    static_cast<std::uint8_t>(i * 15)});
     const QString picture = Write("art/app.png", test::SimplePng(6, 3, 6, samples));
-    form->OpenFile(picture);
+    form->OpenFile(picture.toStdString());
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     QVERIFY(boxes.isEmpty());
 
@@ -586,7 +587,7 @@ class WindowTest : public QObject {
     Write("bare.png", Picture(2, 2));
     const fs::path previous = fs::current_path();
     fs::current_path(dir->Path());
-    form->OpenFile(QStringLiteral("bare.png"));
+    form->OpenFile("bare.png");
     fs::current_path(previous);
     QVERIFY(form->Image1->Graphic() != nullptr);
     QTest::mouseClick(form->Button3, Qt::LeftButton);
@@ -607,7 +608,7 @@ class WindowTest : public QObject {
   void generationFailureShowsTheErrorBoxAndKeepsEarlierFiles() {
     const QString picture = Write("art/app.png", Picture(3, 3));
     fs::create_directories(dir->File("art/32x32.png"));  // the file for 32 cannot be created
-    form->OpenFile(picture);
+    form->OpenFile(picture.toStdString());
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     QCOMPARE(boxes.size(), 1);
     QCOMPARE(boxes[0].title, QStringLiteral("Velmora"));
@@ -679,7 +680,7 @@ class WindowTest : public QObject {
     // Left pixel opaque red, right pixel fully transparent.
     const QString picture = Write("p.png", test::SimplePng(2, 1, 6, {255, 0, 0, 255, 0, 0, 255, 0}));
     const QImage before = form->Image1->grab().toImage();
-    form->OpenFile(picture);
+    form->OpenFile(picture.toStdString());
     const QColor background = form->GroupBox2->palette().color(form->GroupBox2->backgroundRole());
     // Stretched over the whole area without smoothing: a hard edge at the
     // middle column, transparency showing the box background.

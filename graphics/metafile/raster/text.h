@@ -1,6 +1,8 @@
 // Text for the vector renderer: fonts found through fontconfig, glyphs
-// rendered by FreeType. When no font engine or no font is available, text
-// is measured as empty and nothing is drawn.
+// rendered by FreeType, in the fonts module (modules/fonts), which is opened
+// the first time text is drawn. When no font engine (the module cannot be
+// opened or cannot start) or no font is available, text is measured as
+// empty and nothing is drawn.
 #pragma once
 
 #include <cstdint>

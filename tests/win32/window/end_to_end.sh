@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # End to end under Xvfb + Wine: start the Windows window velmora.exe in a
 # fresh Wine prefix, hand it pictures with velmora-send.exe and with a second
-# velmora.exe, press its buttons with xdotool, check the icon files against
-# the Linux velmora-cli's, the message boxes, the single-instance guard and
-# the exit status, and save a screenshot.
+# velmora.exe, press its buttons and tabs with xdotool, check the icon files
+# against the Linux velmora-cli's, the message boxes, the single-instance
+# guard, the exit status and that a failure thrown in a window procedure ends
+# in the error box, and save a screenshot.
 #
 #   end_to_end.sh WINDOWS_BIN VELMORA_CLI FORM_PLACE PICTURE ARTIFACT_DIR
 #
@@ -113,6 +114,36 @@ wait_box() {
   fail "no message box appeared"
 }
 box_field() { sed -n "s/^$1 //p" "$work/box"; }
+# Clicks a control that opens a box, until the box is open: under Wine
+# without a window manager, a click that comes right after a box has closed
+# can be lost while the window is being activated again.
+click_for_box() {
+  for _ in 1 2 3 4 5; do
+    click "$1"
+    for _ in $(seq 20); do probe box >"$work/box" 2>/dev/null && return 0; sleep 0.1; done
+  done
+  fail "no message box appeared for a click on $1"
+}
+# Waits until no box is open and the window takes input again (its box
+# gives it back only once the box's loop has ended).
+wait_box_gone() {
+  for _ in $(seq 100); do
+    ! probe box >/dev/null 2>&1 && probe form >"$work/form" 2>/dev/null && [ "$(field enabled)" = 1 ] && return 0
+    sleep 0.1
+  done
+  fail "the box did not close"
+}
+# Waits for the box, checks it (caption "Velmora", icon 0 or 1, text), closes
+# it and waits until it has gone.
+check_box() {
+  local icon=$1 text=$2 what=$3
+  wait_box
+  [ "$(box_field caption)" = "Velmora" ] || fail "$what caption: $(box_field caption)"
+  [ "$(box_field icon)" = "$icon" ] || fail "$what icon: $(box_field icon)"
+  [ "$(box_field text)" = "$text" ] || fail "$what text: $(box_field text)"
+  probe close-box
+  wait_box_gone
+}
 
 start_window
 [ "$(field caption)" = "$caption" ] || fail "caption: $(field caption)"
@@ -205,9 +236,39 @@ start_window
 
 # Without a picture, "一键生成" shows the information box: no icon.
 click Button3
-wait_box
-[ "$(box_field caption)" = "Velmora" ] || fail "information box caption: $(box_field caption)"
-[ "$(box_field icon)" = 0 ] || fail "the information box has an icon"
-[ "$(box_field text)" = "空空如也" ] || fail "information box text: $(box_field text)"
-probe close-box
+check_box 0 "空空如也" "information box"
+# Enter and Escape close it too.
+for key in return escape; do
+  click_for_box Button3
+  probe key-box "$key" || fail "no box for the $key key"
+  wait_box_gone
+done
+
+# The tabs take clicks where they are drawn: the right part of the drawn
+# "关于" tab (drawn from about x 78 to 146, where the native item ends at
+# about 113) selects it, and the first tab selects the first page again.
+tab_click() {
+  local ox oy
+  probe form >"$work/form"
+  read -r ox oy < <(field origin)
+  xdotool mousemove $((ox + $1)) $((oy + 12)) click 1
+  for _ in $(seq 50); do [ "$(probe tab)" = "$2" ] && return 0; sleep 0.1; done
+  fail "a click at x $1 of the tabs did not select tab $2 (selected: $(probe tab))"
+}
+tab_click 140 1
+tab_click 20 0
+
+# A failure thrown in the window procedure itself (the test hook
+# VELMORA_TEST_THROW makes a click on Button4 throw it, past the handlers'
+# runner) ends in the error box, and the program goes on.
+{ kill -9 "$app_pid"; wait "$app_pid"; } 2>/dev/null
+app_pid=""
+export VELMORA_TEST_THROW="Thrown by the window procedure"
+start_window
+unset VELMORA_TEST_THROW
+click Button4
+check_box 1 "Thrown by the window procedure." "error box after the throw"
+kill -0 "$app_pid" 2>/dev/null || fail "velmora.exe ended after the throw"
+click_for_box Button3
+check_box 0 "空空如也" "information box after the throw"
 echo "PASS ($(basename "$wine"))"

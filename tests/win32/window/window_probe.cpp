@@ -1,16 +1,20 @@
 // window_probe: what the end-to-end run reads of the running window and its
 // boxes, through the Win32 API, under Wine or Windows.
 //
-//   window_probe form        "visible 0|1", "caption <text>", "client <w> <h>", "origin <x> <y>" (the
+//   window_probe form        "visible 0|1", "enabled 0|1", "caption <text>", "client <w> <h>", "origin <x> <y>" (the
 //                            client area's top-left corner on the screen), "frame <l> <t>
 //                            <r> <b>", "work <l> <t> <r> <b>" of the TForm1 window
 //   window_probe memo        the lines of the hidden log, one per output line
+//   window_probe tab         the index of the selected tab of the page control
 //   window_probe box         "caption <text>", "icon 0|1", "text <text>" of the open
 //                            message box of the program; status 1 when none is open
 //   window_probe close-box   presses the box's OK button; status 1 when none is open
+//   window_probe key-box KEY the key "return" or "escape" pressed in the open box (sent to its
+//                            control with the focus); status 1 when none is open
 //
 // Texts are written as UTF-8. Status 2: usage, 1: the window or box is missing.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <string>
@@ -84,10 +88,14 @@ HWND FindBox(HWND form) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  const std::wstring_view what = argc == 2 ? argv[1] : L"";
+  const std::wstring_view what = argc >= 2 ? argv[1] : L"";
+  const std::wstring_view key = argc == 3 ? argv[2] : L"";
   HWND form = FindWindowW(L"TForm1", nullptr);
-  if (what != L"form" && what != L"memo" && what != L"box" && what != L"close-box") {
-    std::fprintf(stderr, "usage: window_probe form | memo | box | close-box\n");
+  const bool keyUsage = what == L"key-box" && (key == L"return" || key == L"escape");
+  if ((argc != 2 || (what != L"form" && what != L"memo" && what != L"tab" && what != L"box" &&
+                     what != L"close-box")) &&
+      !keyUsage) {
+    std::fprintf(stderr, "usage: window_probe form | memo | tab | box | close-box | key-box return|escape\n");
     return 2;
   }
   if (form == nullptr) {
@@ -100,6 +108,7 @@ int wmain(int argc, wchar_t** argv) {
     GetWindowRect(form, &frame);
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     std::printf("visible %d\n", IsWindowVisible(form) ? 1 : 0);
+    std::printf("enabled %d\n", IsWindowEnabled(form) ? 1 : 0);
     Line("caption " + Utf8(TextOf(form)));
     POINT origin{0, 0};
     ClientToScreen(form, &origin);
@@ -119,10 +128,30 @@ int wmain(int argc, wchar_t** argv) {
     }
     return 1;
   }
+  if (what == L"tab") {
+    for (HWND child : Children(form)) {
+      if (ClassOf(child) != L"SysTabControl32") continue;
+      std::printf("%d\n", static_cast<int>(SendMessageW(child, TCM_GETCURSEL, 0, 0)));
+      return 0;
+    }
+    return 1;
+  }
   HWND box = FindBox(form);
   if (box == nullptr) return 1;
   if (what == L"close-box") {
     PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return 0;
+  }
+  if (what == L"key-box") {
+    // The box's own message loop hands the key to its dialog manager.
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    HWND target = GetGUIThreadInfo(GetWindowThreadProcessId(box, nullptr), &thread) && thread.hwndFocus != nullptr
+                      ? thread.hwndFocus
+                      : box;
+    const WPARAM vk = key == L"return" ? VK_RETURN : VK_ESCAPE;
+    PostMessageW(target, WM_KEYDOWN, vk, 1);
+    PostMessageW(target, WM_KEYUP, vk, 1 | (1u << 30) | (1u << 31));
     return 0;
   }
   Line("caption " + Utf8(TextOf(box)));

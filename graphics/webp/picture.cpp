@@ -1,24 +1,21 @@
-#include "icons/packager/webp_picture.h"
+#include "graphics/webp/picture.h"
 
-#include <algorithm>
 #include <string>
 
 #include "graphics/core/checked.h"
 #include "graphics/core/errors.h"
-#include "icons/packager/optional_modules.h"
+#include "graphics/webp/signature.h"
+#include "modules/client/optional_modules.h"
 
 namespace velmora {
 
 namespace {
 
-[[noreturn]] void FailWebP(const std::string& reason) { throw EInvalidGraphic("Invalid WebP content: " + reason); }
+[[noreturn]] void FailWebP(const std::string& reason) {
+  throw EInvalidGraphic(std::string(kWebPNotValid) + ": " + reason);
+}
 
 }  // namespace
-
-bool LooksLikeWebP(std::span<const std::uint8_t> content) {
-  return content.size() >= 12 && std::equal(content.begin(), content.begin() + 4, "RIFF") &&
-         std::equal(content.begin() + 8, content.begin() + 12, "WEBP");
-}
 
 void TWebPPicture::LoadFromBytes(std::span<const std::uint8_t> data) {
   image_ = RgbaImage{};

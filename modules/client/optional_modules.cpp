@@ -1,4 +1,4 @@
-#include "icons/packager/optional_modules.h"
+#include "modules/client/optional_modules.h"
 
 #include "platform/module.h"
 
@@ -16,6 +16,10 @@ constexpr platform::ModuleLibrary kSvgLibraries[] = {
 constexpr platform::ModuleLibrary kWebpLibraries[] = {
     {"libwebp.so.7", "libwebp7"},
     {"libwebpdemux.so.2", "libwebpdemux2"},
+};
+constexpr platform::ModuleLibrary kFontLibraries[] = {
+    {"libfreetype.so.6", "libfreetype6"},
+    {"libfontconfig.so.1", "libfontconfig1"},
 };
 
 template <class Table>
@@ -55,6 +59,12 @@ const VelmoraSvgModule* SvgModule(std::string& error) {
 const VelmoraWebpModule* WebpModule(std::string& error) {
   static const Opened<VelmoraWebpModule> opened =
       Open<VelmoraWebpModule>({"WebP", "velmora-webp.so", VELMORA_WEBP_MODULE_ENTRY, kWebpLibraries});
+  return Use(opened, error);
+}
+
+const VelmoraFontsModule* FontsModule(std::string& error) {
+  static const Opened<VelmoraFontsModule> opened =
+      Open<VelmoraFontsModule>({"Text", "velmora-fonts.so", VELMORA_FONTS_MODULE_ENTRY, kFontLibraries});
   return Use(opened, error);
 }
 

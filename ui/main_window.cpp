@@ -1,4 +1,4 @@
-#include "ui/Unit1.h"
+#include "ui/main_window.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -19,28 +19,21 @@
 #include <array>
 
 #include "form/form.h"
-#include "graphics/picture.h"
-#include "icons/generate.h"
 #include "icons/presets.h"
 #include "links/link_settings.h"
 #include "links/links.h"
+#include "platform/unicode.h"
 #include "ui/bevel.h"
 #include "ui/boxes.h"
 #include "ui/copy_data_service.h"
 #include "ui/image.h"
 #include "ui/resources.h"
-#include "velmora/version.h"
 
-namespace velmora {
-
-QString ProductCode;
-QString ProductTitle;
-QString SourceFolder;
-TForm1* Form1 = nullptr;
+namespace velmora::ui {
 
 namespace {
 
-QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QString Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 // The window asks for its font family ("宋体") by name; where it is not
 // installed, the form table's substitutes stand in.
@@ -62,22 +55,6 @@ QString LiteralCaption(const QString& text) {
   return caption;
 }
 
-// Keeps the hidden work image at the size of the surface generation last
-// made, also when a failure ends the run.
-class WorkImageSize {
- public:
-  explicit WorkImageSize(ui::TImage* image) : image_(image) {}
-  ~WorkImageSize() {
-    const TSurface& surface = image_->Surface();
-    if (surface.Width() > 0) image_->resize(surface.Width(), surface.Height());
-  }
-  WorkImageSize(const WorkImageSize&) = delete;
-  WorkImageSize& operator=(const WorkImageSize&) = delete;
-
- private:
-  ui::TImage* image_;
-};
-
 QFont WindowFont(const form::Font& font) {
   QFont qfont(Text(font.family));
   qfont.setPixelSize(font.pixelSize);
@@ -85,14 +62,13 @@ QFont WindowFont(const form::Font& font) {
   return qfont;
 }
 
-// A label sizes itself to its text: word wrap keeps the table's width,
-// widened only for a word longer than that (a host name has no break), and
-// the height follows the lines, at least the table's height.
-QRect LabelGeometry(const QLabel& label, const form::Rect& rect) {
-  int width = rect.width;
-  for (const QString& word : label.text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
-    width = std::max(width, label.fontMetrics().horizontalAdvance(word) + 1);
-  return QRect(rect.left, rect.top, width, std::max(rect.height, label.heightForWidth(width)));
+// A label sizes itself to its text by the form's rule; word wrap keeps the
+// width the rule gives.
+QRect LabelGeometry(const QLabel& label, const form::Control& row) {
+  const form::Rect place = form::LabelRect(
+      row.rect, row.text, [&label](std::string_view word) { return label.fontMetrics().horizontalAdvance(Text(word)); },
+      [&label](int width) { return label.heightForWidth(width); });
+  return QRect(place.left, place.top, place.width, place.height);
 }
 
 // The widget of a table row, with the kind's fixed settings and its text.
@@ -135,13 +111,13 @@ QWidget* CreateControl(const form::Control& row, QWidget* parent) {
       pages->addTab(sheet, text);
       return sheet;
     }
-    case form::Kind::Bevel: return new ui::TBevel(parent);
-    case form::Kind::Image: return new ui::TImage(parent);
+    case form::Kind::Bevel: return new TBevel(parent);
+    case form::Kind::Image: return new TImage(parent);
   }
   return nullptr;
 }
 
-// The control TForm1 keeps a typed pointer to; the table must have it.
+// The control MainWindow keeps a typed pointer to; the table must have it.
 template <typename T>
 T* Named(const QHash<QString, QWidget*>& controls, const char* name) {
   T* control = dynamic_cast<T*>(controls.value(QString::fromLatin1(name)));
@@ -151,23 +127,29 @@ T* Named(const QHash<QString, QWidget*>& controls, const char* name) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-  ui::InitResources();
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+  InitResources();
   InstallFontSubstitutes(form::MainForm());
   BuildControls();
 
   // Handlers wired in one place, by hand.
-  connect(Button1, &QPushButton::clicked, this, [this] { ui::RunHandler([this] { Button1Click(); }); });
-  connect(Button2, &QPushButton::clicked, this, [this] { ui::RunHandler([this] { Button2Click(); }); });
-  connect(Button3, &QPushButton::clicked, this, [this] { ui::RunHandler([this] { Button3Click(); }); });
-  connect(Button4, &QPushButton::clicked, this, [this] { ui::RunHandler([this] { Button4Click(); }); });
+  connect(Button1, &QPushButton::clicked, this, [this] { RunHandler([this] { OnExit(); }); });
+  connect(Button2, &QPushButton::clicked, this, [this] { RunHandler([this] { OnUpdateLink(); }); });
+  connect(Button3, &QPushButton::clicked, this, [this] { RunHandler([this] { OnGenerate(); }); });
+  connect(Button4, &QPushButton::clicked, this, [this] { RunHandler([this] { OnToolboxLink(); }); });
+  // The session keeps the preset of the checked radio button, in the order
+  // of kAllPresets as the form table lists them.
+  const std::array<QRadioButton*, 5> radios = {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5};
+  for (std::size_t i = 0; i < radios.size(); ++i) {
+    connect(radios[i], &QRadioButton::toggled, this, [this, i](bool checked) {
+      if (checked) session_.ChoosePreset(kAllPresets[i]);
+    });
+  }
 }
 
-TForm1::~TForm1() {
-  if (Form1 == this) Form1 = nullptr;
-}
+MainWindow::~MainWindow() = default;
 
-void TForm1::BuildControls() {
+void MainWindow::BuildControls() {
   const form::Form& table = form::MainForm();
   // Fixed client area; minimise and close, no maximise.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -189,7 +171,7 @@ void TForm1::BuildControls() {
     if (row.font) control->setFont(WindowFont(*row.font));
     // A page's place is its page control's to give.
     if (row.kind == form::Kind::Label)
-      control->setGeometry(LabelGeometry(*static_cast<QLabel*>(control), row.rect));
+      control->setGeometry(LabelGeometry(*static_cast<QLabel*>(control), row));
     else if (row.kind != form::Kind::TabSheet)
       control->setGeometry(row.rect.left, row.rect.top, row.rect.width, row.rect.height);
     if (!row.visible) control->setVisible(false);
@@ -210,12 +192,12 @@ void TForm1::BuildControls() {
   RadioButton3 = Named<QRadioButton>(controls, "RadioButton3");
   RadioButton4 = Named<QRadioButton>(controls, "RadioButton4");
   RadioButton5 = Named<QRadioButton>(controls, "RadioButton5");
-  Bevel1 = Named<ui::TBevel>(controls, "Bevel1");
+  Bevel1 = Named<TBevel>(controls, "Bevel1");
   Button3 = Named<QPushButton>(controls, "Button3");
-  Image2 = Named<ui::TImage>(controls, "Image2");
+  Image2 = Named<TImage>(controls, "Image2");
   Memo1 = Named<QPlainTextEdit>(controls, "Memo1");
   GroupBox2 = Named<QGroupBox>(controls, "GroupBox2");
-  Image1 = Named<ui::TImage>(controls, "Image1");
+  Image1 = Named<TImage>(controls, "Image1");
   Button4 = Named<QPushButton>(controls, "Button4");
 
   PageControl1->setCurrentIndex(0);
@@ -227,91 +209,69 @@ void TForm1::BuildControls() {
   controls.value(Text(table.activeControl))->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm1::FormCreate() {
-  ProductCode = QString::fromUtf8(kProductCode);
-  ProductTitle = QString::fromUtf8(kProductName);
-  setAcceptDrops(true);
+void MainWindow::OnCreate() { setAcceptDrops(true); }
+
+void MainWindow::OnExit() { close(); }
+
+void MainWindow::OnUpdateLink() {
+  links::OpenLink(Text(form::WindowSession::LinkAddress(links::UpdateLinkPrefix, Edit_SoftVer->text().toStdString())));
 }
 
-void TForm1::Button1Click() { close(); }
-
-void TForm1::Button2Click() {
-  links::OpenLink(links::LinkAddress(QString::fromUtf8(links::UpdateLinkPrefix), ProductCode, Edit_SoftVer->text()));
+void MainWindow::OnToolboxLink() {
+  links::OpenLink(
+      Text(form::WindowSession::LinkAddress(links::ToolboxLinkPrefix, Edit_SoftVer->text().toStdString())));
 }
 
-void TForm1::Button4Click() {
-  links::OpenLink(links::LinkAddress(QString::fromUtf8(links::ToolboxLinkPrefix), ProductCode, Edit_SoftVer->text()));
-}
-
-void TForm1::Button3Click() {
-  if (SourceFolder.isEmpty() || Image1->Graphic() == nullptr) {
-    ui::ShowInformation(this, QStringLiteral("空空如也"));
-    return;
-  }
-  // The radio buttons in the order of kAllPresets, as the form table lists them.
-  const std::array<QRadioButton*, 5> radios = {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5};
+void MainWindow::OnGenerate() {
   GenerationSink sink;
-  sink.log = [this](std::string_view line) {
-    Memo1->appendPlainText(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-  };
-  const std::string folder = SourceFolder.toStdString();
-  WorkImageSize keepSize(Image2);
-  // Synchronous on purpose: the window takes no input until the set is written.
-  for (std::size_t i = 0; i < radios.size(); ++i) {
-    if (!radios[i]->isChecked()) continue;
-    GenerateIconSet(*Image1->Graphic(), folder, PresetSizes(kAllPresets[i]), Image2->Surface(), sink);
-  }
+  sink.log = [this](std::string_view line) { Memo1->appendPlainText(Text(line)); };
+  if (!session_.Generate(sink, [this](int width, int height) { Image2->resize(width, height); }))
+    ShowInformation(this, Text(form::kNothingToGenerate));
 }
 
-void TForm1::DropFiles(const QStringList& names) {
-  for (const QString& name : names) OpenFile(name);
+void MainWindow::OnDropFiles(const std::vector<std::string>& names) {
+  for (const std::string& name : names) OpenFile(name);
 }
 
-void TForm1::PostDropFiles(const QStringList& names) {
+void MainWindow::PostDropFiles(const std::vector<std::string>& names) {
   QMetaObject::invokeMethod(
-      this, [this, names] { ui::RunHandler([&] { DropFiles(names); }); }, Qt::QueuedConnection);
+      this, [this, names] { RunHandler([&] { OnDropFiles(names); }); }, Qt::QueuedConnection);
 }
 
-void TForm1::CopyData(const platform::CopyDataStruct& msg) {
+void MainWindow::OnCopyData(const platform::CopyDataStruct& msg) {
   // A minimised window is left as it is: a request neither restores nor
   // raises it.
-  const std::u16string text = platform::CopyDataText(msg);
-  OpenFile(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+  OpenFile(platform::Utf16ToUtf8(platform::CopyDataText(msg)));
 }
 
-void TForm1::OpenFile(const QString& filename) {
-  setWindowTitle(LiteralCaption(filename));
-  const std::string name = filename.toStdString();
-  std::unique_ptr<TGraphic> picture = LoadPicture(name);
-  Image1->SetGraphic(std::move(picture));
-  // On Linux the path separator is "/": a backslash or a colon, separators
-  // on Windows, is an ordinary character of a file name. SourceFolder is therefore the name cut
-  // after its last "/" (kept), the same rule velmora-cli uses, and empty for
-  // a name without folder.
-  SourceFolder = QString::fromStdString(FolderOf(name));
+void MainWindow::OpenFile(const std::string& name) {
+  setWindowTitle(LiteralCaption(Text(name)));
+  session_.OpenFile(name);
+  Image1->SetGraphic(session_.Picture());
 }
 
-int TForm1::StartCopyDataChannel(const std::string& socketPath) {
+int MainWindow::StartCopyDataChannel(const std::string& socketPath) {
   if (copyData_ == nullptr) {
-    copyData_ = new ui::CopyDataService(
-        [this](const platform::CopyDataStruct& request) { ui::RunHandler([&] { CopyData(request); }); }, this);
+    copyData_ = new CopyDataService(
+        [this](const platform::CopyDataStruct& request) { RunHandler([&] { OnCopyData(request); }); }, this);
   }
   return copyData_->Listen(socketPath);
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (acceptDrops() && event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
   if (acceptDrops() && event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TForm1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   if (!event->mimeData()->hasUrls()) return;
-  QStringList names;
+  // The names become UTF-8 here, once.
+  std::vector<std::string> names;
   for (const QUrl& url : event->mimeData()->urls())
-    names.append(url.isLocalFile() ? url.toLocalFile() : url.toString());
+    names.push_back((url.isLocalFile() ? url.toLocalFile() : url.toString()).toStdString());
   event->acceptProposedAction();
   // The names are opened once the drag has ended, as a dropped-files message
   // arrives after the drop: a box shown for a failure must not hold up the
@@ -319,4 +279,4 @@ void TForm1::dropEvent(QDropEvent* event) {
   PostDropFiles(names);
 }
 
-}  // namespace velmora
+}  // namespace velmora::ui
