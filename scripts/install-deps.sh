@@ -2,6 +2,13 @@
 # Installs the Debian packages Velmora builds, tests and runs with.
 # Idempotent: when every package is already installed it returns at once.
 set -euo pipefail
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+# The i686 Linux build of the core and velmora-cli, run under qemu-i386
+# (tests/i686/run.sh), links the i386 libraries: dpkg takes the architecture
+# once. Their -dev packages are Multi-Arch: same, so they install beside the
+# amd64 ones (at the same version, which apt keeps in step).
+dpkg --print-foreign-architectures | grep -qx i386 || $SUDO dpkg --add-architecture i386
 packages=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev libpng-dev libtiff-dev libjpeg-dev libgif-dev libfreetype-dev libfontconfig-dev
@@ -24,6 +31,16 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-i686-dev mingw-w64-x86-64-dev
   libz-mingw-w64-dev googletest wine wine64 file
 )
+# The i686 Linux build and its emulated run: the cross compiler, qemu-user,
+# and the i386 libraries of the core's picture kinds (zlib, libpng for the
+# tests' reference decoder, libtiff, libjpeg, giflib, FreeType, Fontconfig).
+# The SVG and WebP modules are left out of that build: librsvg's i386 stack
+# (GLib, cairo, Pango) would more than double the install.
+packages+=(
+  g++-i686-linux-gnu qemu-user
+  zlib1g-dev:i386 libpng-dev:i386 libtiff-dev:i386 libjpeg-dev:i386 libgif-dev:i386
+  libfreetype-dev:i386 libfontconfig-dev:i386
+)
 # The Windows window's end-to-end run under Wine: Wine's own fonts (Marlett
 # draws the caption buttons of the frames Wine draws itself).
 packages+=(fonts-wine)
@@ -33,7 +50,5 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "installing: ${missing[*]}"
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
 $SUDO apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -2,17 +2,19 @@
 # Builds the release programs and writes the installable packages into
 # OUTDIR (default dist/):
 #
-#   velmora_<version>_amd64.deb      the Debian package (CPack, dependencies
-#                                    computed by dpkg-shlibdeps)
-#   velmora-<version>-win32.zip      the 32-bit Windows programs, README.txt
-#                                    and the licences
-#   velmora-<version>-win32-setup.exe  their NSIS installer
+#   velmora_<version>_amd64.deb        the Debian package (CPack, dependencies
+#                                      computed by dpkg-shlibdeps)
+#   velmora-<version>-win64.zip        the 64-bit Windows programs (x86_64),
+#                                      README.txt and the licences
+#   velmora-<version>-win64-setup.exe  their NSIS installer, a 64-bit program
+#   velmora-<version>-win32.zip        the same for 32-bit Windows (i686)
+#   velmora-<version>-win32-setup.exe  their installer, a 32-bit program
 #
 #   scripts/package.sh [--deb | --windows] [OUTDIR]
 #
 # --deb or --windows makes only those. The Linux build goes to
-# $PACKAGE_BUILD_DIR (default build-package), the Windows one to
-# scripts/build-windows.sh's folder; the build jobs to $PACKAGE_JOBS (default:
+# $PACKAGE_BUILD_DIR (default build-package), the Windows ones to
+# scripts/build-windows.sh's folders; the build jobs to $PACKAGE_JOBS (default:
 # the number of cores). Prints the path of each package written.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,8 +33,10 @@ out=$(cd "$out" && pwd)
 version=$(sed -nE 's/^project\(Velmora VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 
 if [ "$windows" = 1 ]; then
-  bin=$(JOBS=$jobs bash scripts/build-windows.sh --arch i686)
-  bash packaging/windows/make-packages.sh i686 "$bin" "$out" "$version"
+  for arch in x86_64 i686; do
+    bin=$(JOBS=$jobs bash scripts/build-windows.sh --arch "$arch")
+    bash packaging/windows/make-packages.sh "$arch" "$bin" "$out" "$version"
+  done
 fi
 [ "$deb" = 1 ] || exit 0
 

@@ -2,8 +2,9 @@
 # Builds everything and runs every test, then builds the core again with
 # AddressSanitizer + UndefinedBehaviorSanitizer and runs the core tests, then
 # runs the tests of the threaded code under ThreadSanitizer, builds the
-# Windows programs and tests them under Wine, builds and checks the Debian
-# package and the Windows installer, and ends with a short fuzz pass.
+# Windows programs and tests them under Wine, builds the core and velmora-cli
+# for i686 Linux and tests them under qemu-i386, builds and checks the Debian
+# package and the Windows installers, and ends with a short fuzz pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -31,6 +32,12 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QT_QPA_PLATFORM=offscreen
 # tests and velmora-cli.exe against the Linux velmora-cli under Wine (a fresh
 # prefix, removed afterwards).
 JOBS=$jobs bash scripts/test-windows.sh build/cli/velmora-cli
+
+# The 32-bit code under emulation: the core, its tests and velmora-cli built
+# for i686 Linux and run with qemu-i386: the core tests, velmora-cli byte for
+# byte against the x86_64 program, and the largest picture in the 2 GiB
+# address space of a 32-bit Windows program (tests/i686/run.sh).
+JOBS=$jobs bash tests/i686/run.sh build/cli/velmora-cli
 
 # The Debian package as a user installs it: scripts/package.sh builds it, the
 # .deb is unpacked into a temporary root and checked there (icons and sets

@@ -30,3 +30,16 @@ set(ZLIB_INCLUDE_DIR /usr/${_triple}/include CACHE PATH "zlib headers for ${_tri
 
 # -static takes libgcc, libstdc++ and winpthread from their archives.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The 32-bit programs are large-address-aware: 64-bit Windows gives them
+# 4 GiB instead of 2: a set of the largest picture (16384 x 16384) fails for
+# want of memory in 2 GiB and is made in 3 (tests/i686/address_space.sh).
+#
+# Their floating point is done in SSE2 registers, as on x86_64: with the x87
+# unit's 80-bit intermediates the resampling weights round otherwise and the
+# 32-bit programs' icons differ from the 64-bit ones in places (shown by the
+# i686 Linux build of the same code). Every x86 processor since 2001 has SSE2.
+if(VELMORA_MINGW_ARCH STREQUAL "i686")
+  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,--large-address-aware")
+  set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+  set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+endif()

@@ -126,6 +126,11 @@ struct MemoryFile {
   std::span<const std::uint8_t> data;
   std::uint64_t position = 0;
   bool failed = false;  // libtiff reported an error
+  // The picture's size when libtiff's own size arithmetic overflowed on it
+  // (its tmsize_t has 32 bits in a 32-bit program, so a row of more than
+  // 2 GiB ends the open there): the size limit then decides the failure, as
+  // it does where libtiff goes on.
+  std::uint32_t overflowWidth = 0, overflowHeight = 0;
 };
 
 tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t size) {
@@ -176,8 +181,13 @@ void UnmapProc(thandle_t, void*, toff_t) {}
 // Per-open handlers: errors mark the load failed, warnings are dropped. The
 // return value 1 tells libtiff the message was handled, so its process-wide
 // handlers (which print to standard error) are not called.
-int OnError(TIFF*, void* user, const char*, const char*, va_list) {
-  static_cast<MemoryFile*>(user)->failed = true;
+int OnError(TIFF* tif, void* user, const char*, const char* format, va_list) {
+  auto* file = static_cast<MemoryFile*>(user);
+  file->failed = true;
+  if (tif != nullptr && format != nullptr && std::strstr(format, "Integer overflow") != nullptr) {
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &file->overflowWidth);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &file->overflowHeight);
+  }
   return 1;
 }
 int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
@@ -207,7 +217,10 @@ RgbaImage DecodeTiff(std::span<const std::uint8_t> data) {
   // "m": never map the file; our map procedure declines anyway.
   std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("TIFF content", "rm", &file, ReadProc, WriteProc, SeekProc,
                                                           CloseProc, SizeProc, MapProc, UnmapProc, options.get()));
-  if (!tif || file.failed) FailInvalidStream();
+  if (!tif || file.failed) {
+    if (file.overflowWidth != 0 && file.overflowHeight != 0) CheckPictureSize(file.overflowWidth, file.overflowHeight);
+    FailInvalidStream();
+  }
 
   std::uint32_t width = 0, height = 0;
   if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) ||

@@ -1,5 +1,7 @@
 #include "graphics/core/errors.h"
 
+#include <new>
+
 namespace velmora {
 
 namespace {
@@ -17,9 +19,15 @@ const char* ZlibCodeText(int code) {
 }
 
 // Walks a chain built with std::throw_with_nested and remembers the innermost
-// message that is not empty.
+// message that is not empty. An allocation that failed where no reader made
+// a failure of its own of it (a 32-bit program's address space ends long
+// before the largest picture's copies do) reads as the system being out of
+// resources, not as the library's "std::bad_alloc".
 void InnermostMessage(const std::exception& failure, std::string& found) {
-  if (failure.what() != nullptr && failure.what()[0] != '\0') found = failure.what();
+  if (dynamic_cast<const std::bad_alloc*>(&failure) != nullptr)
+    found = EOutOfResources::Message;
+  else if (failure.what() != nullptr && failure.what()[0] != '\0')
+    found = failure.what();
   try {
     std::rethrow_if_nested(failure);
   } catch (const std::exception& inner) {

@@ -1,23 +1,22 @@
 #!/usr/bin/env bash
 # Writes the Windows packages of the programs in BINDIR into OUTDIR:
 #
-#   velmora-<version>-<suffix>.zip  the .exe files, README.txt, licences/
-#   velmora-<version>-setup.exe     the NSIS installer (velmora.nsi); for
-#                                   x86_64 velmora-<version>-win64-setup.exe
+#   velmora-<version>-<suffix>.zip        the .exe files, README.txt, licences/
+#   velmora-<version>-<suffix>-setup.exe  the NSIS installer (velmora.nsi)
 #
 #   make-packages.sh i686|x86_64 BINDIR OUTDIR VERSION
 #
-# i686 gives the shipped 32-bit packages (suffix win32, a 32-bit installer);
-# x86_64 the 64-bit ones (suffix win64, a 64-bit installer), which a machine
-# without 32-bit Windows support can test under wine64. Prints the path of
+# x86_64 gives the 64-bit packages (suffix win64, a 64-bit installer, itself
+# a 64-bit program), for 64-bit Windows; i686 the 32-bit ones (suffix win32, a
+# 32-bit installer), for 32-bit Windows. Both are shipped. Prints the path of
 # each file written.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 arch=$1 bindir=$(cd "$2" && pwd) outdir=$3 version=$4
 case $arch in
-  i686) suffix=win32 setup_suffix="" nsis_target=() ;;
-  x86_64) suffix=win64 setup_suffix=-win64 nsis_target=(-DAMD64) ;;
+  i686) suffix=win32 nsis_target=() ;;
+  x86_64) suffix=win64 nsis_target=(-DAMD64) ;;
   *) echo "make-packages.sh: arch must be i686 or x86_64" >&2; exit 2 ;;
 esac
 for exe in velmora-cli.exe velmora-send.exe; do
@@ -50,7 +49,7 @@ rm -f "$zip_file"
 echo "$zip_file"
 
 cp "$root/resources/velmora.ico" "$stage/$name/velmora.ico"
-setup=$outdir/$name$setup_suffix-setup.exe
+setup=$outdir/$name-$suffix-setup.exe
 makensis -V2 -NOCD "${nsis_target[@]}" -DVERSION="$version" -DBINDIR="$stage/$name" -DDOCDIR="$stage/$name" \
   -DOUTFILE="$setup" "$here/velmora.nsi" >&2
 echo "$setup"

@@ -6,7 +6,10 @@
 ;
 ; BINDIR holds the .exe files (velmora.exe when the window was built,
 ; velmora-cli.exe, velmora-send.exe); DOCDIR holds README.txt and the
-; licences/ folder. AMD64 makes a 64-bit installer of 64-bit programs.
+; licences/ folder. AMD64 makes a 64-bit installer of 64-bit programs (for
+; 64-bit Windows, which alone can start it); without it, a 32-bit installer
+; of 32-bit programs (for 32-bit Windows: on 64-bit Windows it asks first,
+; naming the 64-bit installer, and a silent run goes on).
 ;
 ; Command line: /S silent; /CurrentUser or /AllUsers picks the mode (default:
 ; per machine when the user may, else per user); /ADDTOPATH puts the folder of
@@ -60,6 +63,7 @@ ${Using:StrFunc} StrStr
 ${Using:StrFunc} UnStrStr
 ${Using:StrFunc} UnStrRep
 !include WinMessages.nsh
+!include x64.nsh
 
 !define MUI_ICON "${DOCDIR}\velmora.ico"
 !define MUI_UNICON "${DOCDIR}\velmora.ico"
@@ -185,12 +189,21 @@ SectionEnd
 
 LangString DESC_Program ${LANG_ENGLISH} "The window, velmora-cli and velmora-send, the README and the licences."
 LangString DESC_Path ${LANG_ENGLISH} "Lets a command prompt run velmora-cli by its name."
+LangString ASK_32_ON_64 ${LANG_ENGLISH} "This installs the 32-bit ${PRODUCT}, for 32-bit Windows. This Windows is 64-bit: velmora-${VERSION}-win64-setup.exe installs the 64-bit programs.$\n$\nInstall the 32-bit programs anyway?"
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SecProgram} $(DESC_Program)
   !insertmacro MUI_DESCRIPTION_TEXT ${SecPath} $(DESC_Path)
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Function .onInit
+!ifndef AMD64
+  ; A 64-bit program has the whole address space of a 64-bit system, where
+  ; a 32-bit one has 2 GiB: the 64-bit installer is the one to run there.
+  ${If} ${RunningX64}
+    MessageBox MB_YESNO|MB_ICONQUESTION "$(ASK_32_ON_64)" /SD IDYES IDYES +2
+    Abort
+  ${EndIf}
+!endif
   !insertmacro MULTIUSER_INIT
   ${GetParameters} $0
   ${GetOptions} $0 "/ADDTOPATH" $1

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 namespace velmora {
 namespace {
 
@@ -46,6 +48,21 @@ TEST(ErrorText, InnermostNonEmptyMessage) {
     }
   } catch (const std::exception& e) {
     EXPECT_EQ(ErrorText(e), "outer text.");
+  }
+}
+
+// A failed allocation, alone or inside a failure of the job, reads as the
+// system's lack of resources, never as the library's class name.
+TEST(ErrorText, FailedAllocation) {
+  EXPECT_EQ(ErrorText(std::bad_alloc()), EOutOfResources::Message);
+  try {
+    try {
+      throw std::bad_array_new_length();
+    } catch (...) {
+      std::throw_with_nested(Exception("Cannot make the icon"));
+    }
+  } catch (const std::exception& e) {
+    EXPECT_EQ(ErrorText(e), EOutOfResources::Message);
   }
 }
 

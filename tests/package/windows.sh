@@ -1,24 +1,24 @@
 #!/usr/bin/env bash
 # The Windows packages as a user installs them:
 #
-#   - scripts/package.sh --windows writes velmora-<version>-win32.zip and
-#     velmora-<version>-setup.exe: the zip holds the .exe files (PE32),
-#     README.txt and the licences; the installer is a 32-bit NSIS program
-#   - the same installer script, built as a 64-bit installer of the 64-bit
-#     programs, runs silently (/S) under wine64 in a fresh prefix, per user
-#     and per machine: the files, the Start-menu shortcut, "Open with" and the
-#     PATH entry are there, the installed velmora-cli.exe writes the same
-#     icon set as the Linux velmora-cli, and the silent uninstaller leaves no
-#     file, registry key or PATH entry behind
+#   - scripts/package.sh --windows writes, for 64-bit Windows,
+#     velmora-<version>-win64.zip and velmora-<version>-win64-setup.exe, and
+#     for 32-bit Windows the -win32 pair: each zip holds its .exe files
+#     (PE32+ x86-64 or PE32 i386), README.txt and the licences; each
+#     installer is an NSIS program of its own width
+#   - the shipped 64-bit installer runs silently (/S) under wine64 in a fresh
+#     prefix, per user and per machine: the files, the Start-menu shortcut,
+#     "Open with" and the PATH entry are there, the installed velmora-cli.exe
+#     writes the same icon set as the Linux velmora-cli, and the silent
+#     uninstaller leaves no file, registry key or PATH entry behind
 #
-# The 32-bit installer runs under Wine only where the machine can run 32-bit
-# code; elsewhere the 64-bit one stands in for it (the script says which ran).
+# The 32-bit installer runs the same way where the machine can run 32-bit
+# code under Wine; elsewhere it is checked as a file only (the script says so).
 #
 #   tests/package/windows.sh LINUX_VELMORA_CLI
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 linux_cli=$(realpath "${1:?usage: windows.sh LINUX_VELMORA_CLI}")
-wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 version=$(sed -nE 's/^project\(Velmora VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
 
@@ -32,47 +32,50 @@ trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# The shipped 32-bit packages.
+# The shipped packages.
 bash scripts/package.sh --windows "$work/dist" >"$work/package.log" 2>&1 || {
   tail -n 40 "$work/package.log"
   echo "FAIL: scripts/package.sh --windows"
   exit 1
 }
-zip_file=$work/dist/velmora-$version-win32.zip
-setup32=$work/dist/velmora-$version-setup.exe
-for f in "$zip_file" "$setup32"; do
-  [ -s "$f" ] && echo "package: $f ($(stat -c %s "$f") bytes)" || fail "missing: $(basename "$f")"
+# suffix | what `file` says of the installer | of each program
+widths=(
+  "win64|^PE32\+ executable \(GUI\) x86-64|^PE32\+ executable.*x86-64"
+  "win32|^PE32 executable \(GUI\) Intel 80386|^PE32 executable.*Intel 80386"
+)
+for row in "${widths[@]}"; do
+  IFS='|' read -r suffix setup_kind exe_kind <<<"$row"
+  zip_file=$work/dist/velmora-$version-$suffix.zip
+  setup=$work/dist/velmora-$version-$suffix-setup.exe
+  for f in "$zip_file" "$setup"; do
+    [ -s "$f" ] && echo "package: $(basename "$f") ($(stat -c %s "$f") bytes)" || fail "missing: $(basename "$f")"
+  done
+  # `file` names NSIS in 32-bit installers only; the signature of NSIS's
+  # data block is in both.
+  file -b "$setup" | grep -qE "$setup_kind" && grep -qaF NullsoftInst "$setup" ||
+    fail "$suffix-setup.exe is not the NSIS installer of its width: $(file -b "$setup")"
+  mkdir "$work/$suffix"
+  unzip -q "$zip_file" -d "$work/$suffix" || fail "unzip $suffix"
+  top=$work/$suffix/velmora-$version
+  for f in velmora-cli.exe velmora-send.exe README.txt licences/velmora.txt licences/zlib.txt \
+    licences/mingw-w64-runtime-and-winpthreads.txt licences/gcc-runtime-libraries.txt; do
+    [ -s "$top/$f" ] || fail "$suffix zip: missing $f"
+  done
+  for exe in "$top"/*.exe; do
+    file -b "$exe" | grep -qE "$exe_kind" || fail "$suffix zip: $(basename "$exe") is of another width: $(file -b "$exe")"
+  done
+  head -n 1 "$top/README.txt" | grep -q $'\r$' || fail "$suffix README.txt has no CR LF line ends"
 done
-file -b "$setup32" | grep -q '^PE32 executable (GUI) Intel 80386.*Nullsoft Installer' ||
-  fail "setup.exe is not a 32-bit NSIS installer: $(file -b "$setup32")"
-mkdir "$work/zip"
-unzip -q "$zip_file" -d "$work/zip" || fail "unzip"
-top=$work/zip/velmora-$version
-for f in velmora-cli.exe velmora-send.exe README.txt licences/velmora.txt licences/zlib.txt \
-  licences/mingw-w64-runtime-and-winpthreads.txt licences/gcc-runtime-libraries.txt; do
-  [ -s "$top/$f" ] || fail "zip: missing $f"
-done
-for exe in "$top"/*.exe; do
-  file -b "$exe" | grep -q '^PE32 executable.*Intel 80386' || fail "zip: $(basename "$exe") is not PE32: $(file -b "$exe")"
-done
-head -n 1 "$top/README.txt" | grep -q $'\r$' || fail "README.txt has no CR LF line ends"
 
-# Which installer runs under Wine: the 32-bit one where 32-bit code runs.
-"$wine" wineboot -i >/dev/null 2>&1 || { echo "FAIL: wineboot"; exit 1; }
+# The installers that run here: the 64-bit one always, the 32-bit one where
+# Wine runs 32-bit code.
+/usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || { echo "FAIL: wineboot"; exit 1; }
+runs=("win64|/usr/lib/wine/wine64")
 if [ -x /usr/lib/wine/wine ] && timeout 60 /usr/lib/wine/wine cmd /c exit 0 >/dev/null 2>&1; then
-  setup=$setup32 programs=$top
-  wine=/usr/lib/wine/wine
-  echo "running the 32-bit installer under Wine"
+  runs+=("win32|/usr/lib/wine/wine")
 else
-  bin64=$(bash scripts/build-windows.sh --arch x86_64 2>"$work/build64.log") || {
-    tail -n 20 "$work/build64.log"; echo "FAIL: the 64-bit build"; exit 1; }
-  bash packaging/windows/make-packages.sh x86_64 "$bin64" "$work/dist64" "$version" >/dev/null 2>"$work/make64.log" ||
-    { cat "$work/make64.log"; echo "FAIL: the 64-bit installer"; exit 1; }
-  setup=$work/dist64/velmora-$version-win64-setup.exe programs=$bin64
-  echo "this machine runs no 32-bit code: running the 64-bit installer (same script) under wine64"
+  echo "this machine runs no 32-bit code: the 32-bit installer is checked as a file only"
 fi
-have_window=0
-[ -f "$programs/velmora.exe" ] && have_window=1
 
 # A path of this machine as Wine's drive Z: shows it.
 windows_path() { local p; p=$(realpath "$1"); echo "Z:${p//\//\\}"; }
@@ -89,59 +92,66 @@ modes=(
   "CurrentUser|HKCU|HKCU\\Environment"
   "AllUsers|HKLM|HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment"
 )
-for row in "${modes[@]}"; do
-  IFS='|' read -r mode root path_key <<<"$row"
-  before=$(drive_c_files)
-  path_before=$(reg_value "$path_key" Path)
-  timeout 120 "$wine" "$(windows_path "$setup")" /S "/$mode" /ADDTOPATH
-  status=$?
-  "$wineserver" -w
-  [ "$status" -eq 0 ] || fail "$mode: the installer ended with $status"
-  instdir=$(reg_value "$root\\Software\\Velmora" InstallDir)
-  [ -n "$instdir" ] || { fail "$mode: no InstallDir in $root\\Software\\Velmora"; continue; }
-  unix_instdir=$("$wine" winepath -u "$instdir" 2>/dev/null | tr -d '\r')
-  echo "$mode: installed into $instdir"
-  for f in velmora-cli.exe velmora-send.exe README.txt Uninstall.exe licences/zlib.txt; do
-    [ -s "$unix_instdir/$f" ] || fail "$mode: $f was not installed"
-  done
-  [ -n "$(reg_value "$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmora" UninstallString)" ] ||
-    fail "$mode: no entry in the list of installed programs"
-  [[ ";$(reg_value "$path_key" Path);" == *";$instdir;"* ]] || fail "$mode: /ADDTOPATH did not put the folder on the PATH"
-  if [ "$have_window" = 1 ]; then
-    [ -n "$(find "$WINEPREFIX/drive_c" -name 'Velmora.lnk' -path '*Start Menu*')" ] || fail "$mode: no Start-menu shortcut"
-    reg_has_key "$root\\Software\\Classes\\.png\\OpenWithProgids" || fail "$mode: .png has no Open with entry"
-    "$wine" reg query "$root\\Software\\Classes\\Applications\\velmora.exe\\shell\\open\\command" 2>/dev/null |
-      grep -qF 'velmora.exe" "%1"' || fail "$mode: no open command for velmora.exe"
-  fi
+for run in "${runs[@]}"; do
+  IFS='|' read -r suffix wine <<<"$run"
+  setup=$work/dist/velmora-$version-$suffix-setup.exe
+  echo "running velmora-$version-$suffix-setup.exe under $(basename "$wine")"
+  have_window=0
+  [ -f "$work/$suffix/velmora-$version/velmora.exe" ] && have_window=1
+  for row in "${modes[@]}"; do
+    IFS='|' read -r mode root path_key <<<"$row"
+    before=$(drive_c_files)
+    path_before=$(reg_value "$path_key" Path)
+    timeout 120 "$wine" "$(windows_path "$setup")" /S "/$mode" /ADDTOPATH
+    status=$?
+    "$wineserver" -w
+    [ "$status" -eq 0 ] || fail "$suffix $mode: the installer ended with $status"
+    instdir=$(reg_value "$root\\Software\\Velmora" InstallDir)
+    [ -n "$instdir" ] || { fail "$suffix $mode: no InstallDir in $root\\Software\\Velmora"; continue; }
+    unix_instdir=$("$wine" winepath -u "$instdir" 2>/dev/null | tr -d '\r')
+    echo "$suffix $mode: installed into $instdir"
+    for f in velmora-cli.exe velmora-send.exe README.txt Uninstall.exe licences/zlib.txt; do
+      [ -s "$unix_instdir/$f" ] || fail "$suffix $mode: $f was not installed"
+    done
+    [ -n "$(reg_value "$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmora" UninstallString)" ] ||
+      fail "$suffix $mode: no entry in the list of installed programs"
+    [[ ";$(reg_value "$path_key" Path);" == *";$instdir;"* ]] || fail "$suffix $mode: /ADDTOPATH did not put the folder on the PATH"
+    if [ "$have_window" = 1 ]; then
+      [ -n "$(find "$WINEPREFIX/drive_c" -name 'Velmora.lnk' -path '*Start Menu*')" ] || fail "$suffix $mode: no Start-menu shortcut"
+      reg_has_key "$root\\Software\\Classes\\.png\\OpenWithProgids" || fail "$suffix $mode: .png has no Open with entry"
+      "$wine" reg query "$root\\Software\\Classes\\Applications\\velmora.exe\\shell\\open\\command" 2>/dev/null |
+        grep -qF 'velmora.exe" "%1"' || fail "$suffix $mode: no open command for velmora.exe"
+    fi
 
-  # The installed velmora-cli.exe writes the Linux program's bytes.
-  rm -rf "$work/wine-set"
-  mkdir "$work/wine-set"
-  timeout 120 "$wine" "$instdir\\velmora-cli.exe" --quiet --preset windows --out "$(windows_path "$work/wine-set")" \
-    "$(windows_path "$picture")" >"$work/cli.log" 2>&1 || fail "$mode: velmora-cli.exe failed: $(cat "$work/cli.log")"
-  diff -r "$work/linux-set" "$work/wine-set" >/dev/null || fail "$mode: velmora-cli.exe wrote other files than velmora-cli"
+    # The installed velmora-cli.exe writes the Linux program's bytes.
+    rm -rf "$work/wine-set"
+    mkdir "$work/wine-set"
+    timeout 120 "$wine" "$instdir\\velmora-cli.exe" --quiet --preset windows --out "$(windows_path "$work/wine-set")" \
+      "$(windows_path "$picture")" >"$work/cli.log" 2>&1 || fail "$suffix $mode: velmora-cli.exe failed: $(cat "$work/cli.log")"
+    diff -r "$work/linux-set" "$work/wine-set" >/dev/null || fail "$suffix $mode: velmora-cli.exe wrote other files than velmora-cli"
 
-  # The silent uninstaller takes everything away again. It runs from a copy
-  # of itself in a folder of its own in the temporary folder, which it marks
-  # to be deleted at the next start: Wine's restart (wineboot -r) deletes the
-  # copy here but leaves its empty folder (~nsuN.tmp), which alone may stay.
-  timeout 120 "$wine" "$instdir\\Uninstall.exe" /S
-  status=$?
-  "$wineserver" -w
-  [ "$status" -eq 0 ] || fail "$mode: the uninstaller ended with $status"
-  "$wine" wineboot -r >/dev/null 2>&1
-  "$wineserver" -w
-  [ ! -e "$unix_instdir" ] || fail "$mode: the folder is left: $(cd "$unix_instdir" && find . | head)"
-  left=$(diff <(echo "$before") <(drive_c_files) | grep '^>' | grep -vE '^> \./users/[^/]+/Temp/~nsu[0-9]*\.tmp$' || true)
-  [ -z "$left" ] || fail "$mode: files left behind: $left"
-  for key in "Software\\Velmora" "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmora" \
-    "Software\\Classes\\Velmora.Picture" "Software\\Classes\\Applications\\velmora.exe"; do
-    ! reg_has_key "$root\\$key" || fail "$mode: registry key $root\\$key is left"
+    # The silent uninstaller takes everything away again. It runs from a copy
+    # of itself in a folder of its own in the temporary folder, which it marks
+    # to be deleted at the next start: Wine's restart (wineboot -r) deletes the
+    # copy here but leaves its empty folder (~nsuN.tmp), which alone may stay.
+    timeout 120 "$wine" "$instdir\\Uninstall.exe" /S
+    status=$?
+    "$wineserver" -w
+    [ "$status" -eq 0 ] || fail "$suffix $mode: the uninstaller ended with $status"
+    "$wine" wineboot -r >/dev/null 2>&1
+    "$wineserver" -w
+    [ ! -e "$unix_instdir" ] || fail "$suffix $mode: the folder is left: $(cd "$unix_instdir" && find . | head)"
+    left=$(diff <(echo "$before") <(drive_c_files) | grep '^>' | grep -vE '^> \./users/[^/]+/Temp/~nsu[0-9]*\.tmp$' || true)
+    [ -z "$left" ] || fail "$suffix $mode: files left behind: $left"
+    for key in "Software\\Velmora" "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmora" \
+      "Software\\Classes\\Velmora.Picture" "Software\\Classes\\Applications\\velmora.exe"; do
+      ! reg_has_key "$root\\$key" || fail "$suffix $mode: registry key $root\\$key is left"
+    done
+    [ -z "$(reg_value "$root\\Software\\Classes\\.png\\OpenWithProgids" Velmora.Picture)" ] &&
+      ! "$wine" reg query "$root\\Software\\Classes\\.png\\OpenWithProgids" /v Velmora.Picture >/dev/null 2>&1 ||
+      fail "$suffix $mode: .png still opens with Velmora"
+    [ "$(reg_value "$path_key" Path)" = "$path_before" ] || fail "$suffix $mode: the PATH is not as before: $(reg_value "$path_key" Path)"
   done
-  [ -z "$(reg_value "$root\\Software\\Classes\\.png\\OpenWithProgids" Velmora.Picture)" ] &&
-    ! "$wine" reg query "$root\\Software\\Classes\\.png\\OpenWithProgids" /v Velmora.Picture >/dev/null 2>&1 ||
-    fail "$mode: .png still opens with Velmora"
-  [ "$(reg_value "$path_key" Path)" = "$path_before" ] || fail "$mode: the PATH is not as before: $(reg_value "$path_key" Path)"
 done
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The shipped Windows programs are 32-bit (PE32, Intel 80386) and import
-# only DLLs that come with Windows itself: nothing of the compiler's
-# (libgcc, libstdc++, libwinpthread) or of zlib is needed beside them.
+# The shipped 32-bit Windows programs are PE32, Intel 80386, marked
+# large-address-aware (4 GiB on 64-bit Windows, see cmake/toolchains/mingw.cmake),
+# and import only DLLs that come with Windows itself: nothing of the
+# compiler's (libgcc, libstdc++, libwinpthread) or of zlib is needed beside them.
 #
 #   bash tests/win32/check_imports.sh BINDIR
 #
@@ -20,7 +21,12 @@ for exe in "$1"/*.exe; do
     echo "$name: not a 32-bit Intel program: $(file -b "$exe")" >&2
     status=1
   fi
-  dlls=$(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | sort -u)
+  headers=$(i686-w64-mingw32-objdump -p "$exe")
+  if ! grep -q 'large address aware' <<<"$headers"; then
+    echo "$name: not marked large-address-aware" >&2
+    status=1
+  fi
+  dlls=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | sort -u)
   echo "$name imports: $(echo $dlls)"
   for dll in $dlls; do
     if ! echo "$dll" | tr '[:lower:]' '[:upper:]' | grep -Eq "$allowed"; then

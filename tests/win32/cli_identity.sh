@@ -7,19 +7,35 @@
 # damaged PNG files (tests/data/regressions/png too) are therefore the same.
 #
 #   bash tests/win32/cli_identity.sh LINUX_CLI WINDOWS_CLI_EXE
+#   bash tests/win32/cli_identity.sh --emulator COMMAND LINUX_CLI OTHER_CLI
 #
 # Runs in the Wine prefix of scripts/wine-env.sh (sourced here unless WINE is
-# set already). The masters are made by the bench's generator from
-# VELMORA_BENCH_SOURCE, else ../shared/bench beside the repository; without
-# it they are left out, with a note. Exit status 0 when all is the same.
+# set already). With --emulator the other program is a Linux build for
+# another processor (the i686 one under qemu-i386, tests/i686/run.sh), run as
+# COMMAND OTHER_CLI: it draws key-colour pictures with the same portable code,
+# so they must be the same bytes too. The masters are made by the bench's
+# generator from VELMORA_BENCH_SOURCE, else ../shared/bench beside the
+# repository; without it they are left out, with a note. Exit status 0 when all is the same.
 set -euo pipefail
-[ $# -eq 2 ] || { echo "usage: cli_identity.sh LINUX_CLI WINDOWS_CLI_EXE" >&2; exit 2; }
+emulator=""
+if [ "${1-}" = --emulator ]; then
+  emulator=${2:?--emulator needs a command}
+  shift 2
+fi
+[ $# -eq 2 ] || { echo "usage: cli_identity.sh [--emulator COMMAND] LINUX_CLI OTHER_CLI" >&2; exit 2; }
 linux_cli=$(realpath "$1")
-windows_cli=$(realpath "$2")
+other_cli=$(realpath "$2")
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-if [ -z "${WINE:-}" ]; then
-  # shellcheck source=../../scripts/wine-env.sh
-  source "$root/scripts/wine-env.sh"
+if [ -n "$emulator" ]; then
+  read -ra runner <<<"$emulator"
+  other_name="$(basename "$other_cli") under $emulator"
+else
+  if [ -z "${WINE:-}" ]; then
+    # shellcheck source=../../scripts/wine-env.sh
+    source "$root/scripts/wine-env.sh"
+  fi
+  runner=("$WINE")
+  other_name="$(basename "$other_cli") ($VELMORA_WIN_ARCH)"
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmora-identity.XXXXXX")
@@ -67,32 +83,32 @@ run() {
   local name=$1
   shift
   local side
-  for side in linux windows; do
+  for side in linux other; do
     rm -rf "$work/$side"
     mkdir "$work/$side"
     cp -r "$work/in" "$work/$side/in"
   done
-  local linux_status=0 windows_status=0
+  local linux_status=0 other_status=0
   (cd "$work/linux" && "$linux_cli" "$@" >"$work/linux.out" 2>"$work/linux.err") || linux_status=$?
-  (cd "$work/windows" && "$WINE" "$windows_cli" "$@" >"$work/windows.out" 2>"$work/windows.err") || windows_status=$?
+  (cd "$work/other" && "${runner[@]}" "$other_cli" "$@" >"$work/other.out" 2>"$work/other.err") || other_status=$?
   local problem=""
-  [ "$linux_status" = "$windows_status" ] || problem+=" status $linux_status/$windows_status;"
+  [ "$linux_status" = "$other_status" ] || problem+=" status $linux_status/$other_status;"
   # Times differ from run to run; line ends are the same ("\n") on both.
   for stream in out err; do
-    for side in linux windows; do
+    for side in linux other; do
       sed -E 's/ in [0-9]+\.[0-9]{2} s$/ in T s/; s/\(([a-z ,]*)[0-9]+\.[0-9]{2} s\)$/(\1T s)/' \
         "$work/$side.$stream" >"$work/$side.$stream.cmp"
     done
-    cmp -s "$work/linux.$stream.cmp" "$work/windows.$stream.cmp" || {
+    cmp -s "$work/linux.$stream.cmp" "$work/other.$stream.cmp" || {
       problem+=" std$stream differs;"
-      diff "$work/linux.$stream.cmp" "$work/windows.$stream.cmp" | head -5 >&2 || true
+      diff "$work/linux.$stream.cmp" "$work/other.$stream.cmp" | head -5 >&2 || true
     }
   done
   (cd "$work/linux" && find . -type f -print0 | sort -z | xargs -0 sha256sum) >"$work/linux.sums"
-  (cd "$work/windows" && find . -type f -print0 | sort -z | xargs -0 sha256sum) >"$work/windows.sums"
-  if ! cmp -s "$work/linux.sums" "$work/windows.sums"; then
+  (cd "$work/other" && find . -type f -print0 | sort -z | xargs -0 sha256sum) >"$work/other.sums"
+  if ! cmp -s "$work/linux.sums" "$work/other.sums"; then
     problem+=" files differ;"
-    diff "$work/linux.sums" "$work/windows.sums" | head -5 >&2 || true
+    diff "$work/linux.sums" "$work/other.sums" | head -5 >&2 || true
   fi
   local files
   files=$(wc -l <"$work/linux.sums")
@@ -109,7 +125,9 @@ run() {
 # system's StretchBlt on Windows, not by the portable code, so their icons
 # may differ where the system picks other source pixels (Wine does when
 # shrinking). They run apart and their differences are listed, not failed.
-keyed_list=$(python3 - "$work" "${pictures[@]}" <<'PY'
+# Under --emulator the same portable code draws them: no list, all compared.
+keyed_list=""
+[ -n "$emulator" ] || keyed_list=$(python3 - "$work" "${pictures[@]}" <<'PY'
 import struct, sys, zlib
 work = sys.argv[1]
 for name in sys.argv[2:]:
@@ -146,7 +164,7 @@ for preset in windows osx android iphone ipad; do
     fi
   done
 done
-echo "cli_identity: ${#keyed[@]} key-colour pictures drawn by the system; $system_drawn of their preset runs differ"
+[ -n "$emulator" ] || echo "cli_identity: ${#keyed[@]} key-colour pictures drawn by the system; $system_drawn of their preset runs differ"
 for picture in "${failing[@]}"; do
   run "failure of ${picture#in/}" --preset windows "$picture"
 done
@@ -164,4 +182,4 @@ if [ "$failures" -ne 0 ]; then
   echo "cli_identity: $failures runs differ" >&2
   exit 1
 fi
-echo "cli_identity: velmora-cli.exe ($VELMORA_WIN_ARCH) writes what velmora-cli writes"
+echo "cli_identity: $other_name writes what velmora-cli writes"
