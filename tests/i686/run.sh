@@ -57,6 +57,7 @@ lap "i686 build" "$start"
 # the emulated time), whose every file step 2 compares with the x86_64
 # program's instead.
 no_modules='^(OptionalModules|SvgMasters)\.|^ContentMasters\..*WebP|^HandMadeMasters\.EveryOutput|^LinuxTheme\.Folders'
+no_modules+='|/masters_disc_webp|^KindRegistry\.ContentDecidesTheKind'
 end_to_end='^(PackagerCli|PackagerCli/EveryMaster|Lint|Preview|Progress)\.'
 start=$SECONDS
 ctest --test-dir "$build" --output-on-failure -j "$jobs" -L core -E "$no_modules|$end_to_end"
