@@ -50,7 +50,7 @@ bash tests/package/test.sh
 bash tests/package/windows.sh build/cli/velmora-cli
 
 # A short fuzz pass: every libFuzzer target for 15 s with clang's
-# AddressSanitizer + UndefinedBehaviorSanitizer (see the README for long runs).
+# AddressSanitizer + UndefinedBehaviorSanitizer (see docs/DEVELOPING.md for long runs).
 # Crashes, sanitizer reports and leaks fail it. One input may take 60 s here:
 # the machine is shared and slow inputs that are known and tracked (huge
 # declared JPEG pictures, tests/data/regressions/*/open) would otherwise fail
