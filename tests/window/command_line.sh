@@ -8,10 +8,12 @@
 set -uo pipefail
 velmora=$1 send=$2 cli=$3 version=$4 picture=$5
 
+# shellcheck source=../support/lib.sh
+source "$(dirname "$0")/../support/lib.sh"
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # No display of any kind, and a session folder of our own so that no
 # running copy is found.
@@ -39,36 +41,36 @@ for row in "${cases[@]}"; do
   timeout 10 "$program" $args >"$work/out" 2>"$work/err"
   status=$?
   name="$(basename "$program") $args"
-  [ "$status" -eq "$want_status" ] || fail "$name: status $status, expected $want_status"
+  [ "$status" -eq "$want_status" ] || check_failed "$name: status $status, expected $want_status"
   for stream in out err; do
     want=want_$stream
     if [ "${!want}" = EMPTY ]; then
-      [ ! -s "$work/$stream" ] || fail "$name: std$stream is not empty: $(head -c 200 "$work/$stream")"
+      [ ! -s "$work/$stream" ] || check_failed "$name: std$stream is not empty: $(head -c 200 "$work/$stream")"
     else
-      grep -qE "${!want}" "$work/$stream" || fail "$name: std$stream '$(head -c 200 "$work/$stream")' does not match '${!want}'"
+      grep -qE "${!want}" "$work/$stream" || check_failed "$name: std$stream '$(head -c 200 "$work/$stream")' does not match '${!want}'"
     fi
   done
 done
 # The first line of --help is the usage line, the same one a usage error shows.
 [ "$("$velmora" --help | head -n1)" = "$("$velmora" --bogus 2>&1 | tail -n1)" ] ||
-  fail "velmora: the usage line of --help and of a usage error differ"
+  check_failed "velmora: the usage line of --help and of a usage error differ"
 
 # The window without a display: none set, or one that cannot be reached.
 for display in "" ":9999"; do
   if [ -n "$display" ]; then export DISPLAY=$display; else unset DISPLAY; fi
   timeout 20 "$velmora" "$picture" >"$work/out" 2>"$work/err"
   status=$?
-  [ "$status" -eq 1 ] || fail "no display '$display': status $status, expected 1"
-  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "no display '$display': stderr is not one line: $(cat "$work/err")"
-  grep -q 'velmora-cli' "$work/err" || fail "no display '$display': the line does not point to velmora-cli"
-  [ ! -s "$work/out" ] || fail "no display '$display': stdout is not empty"
+  [ "$status" -eq 1 ] || check_failed "no display '$display': status $status, expected 1"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || check_failed "no display '$display': stderr is not one line: $(cat "$work/err")"
+  grep -q 'velmora-cli' "$work/err" || check_failed "no display '$display': the line does not point to velmora-cli"
+  [ ! -s "$work/out" ] || check_failed "no display '$display': stdout is not empty"
 done
 unset DISPLAY
 
 # velmora-cli needs no display.
 cp "$picture" "$work/app.png"
-"$cli" --preset windows "$work/app.png" >/dev/null 2>"$work/err" || fail "velmora-cli without a display: $(cat "$work/err")"
-[ -s "$work/256x256.png" ] || fail "velmora-cli without a display wrote no set"
+"$cli" --preset windows "$work/app.png" >/dev/null 2>"$work/err" || check_failed "velmora-cli without a display: $(cat "$work/err")"
+[ -s "$work/256x256.png" ] || check_failed "velmora-cli without a display wrote no set"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "PASS"

@@ -14,34 +14,27 @@
 set -uo pipefail
 velmora=$1 send=$2 cli=$3 form_place=$4 picture=$5 artifacts=$6
 
-for tool in Xvfb xdotool import; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
+# shellcheck source=../support/lib.sh
+source "$(dirname "$0")/../support/lib.sh"
+need_tools Xvfb xdotool import
 
 work=$(mktemp -d)
-xvfb_pid="" app_pid=""
+app_pid=""
 cleanup() {
   [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
 
 caption=$("$form_place" caption) || fail "form_place caption"
 read -r width height < <("$form_place" size) || fail "form_place size"
 # A caption as a search pattern: its dots match only dots.
 caption_pattern="^${caption//./\\.}\$"
 
-# A display of our own: Xvfb picks a free number and reports it. -noreset:
-# an X server resets when its last client leaves, and a window started
-# during the reset cannot connect (the program is started three times here).
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+# A display of our own, kept through the program's three starts.
+start_xvfb 1024x768x24 || fail "Xvfb did not start"
 
 # A session of our own: the guard and the channel live in this folder.
 export XDG_RUNTIME_DIR="$work/run"

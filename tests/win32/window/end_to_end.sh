@@ -21,12 +21,11 @@ set -uo pipefail
 bin=$1 cli=$2 form_place=$3 picture=$4 artifacts=$5
 here=$(cd "$(dirname "$0")" && pwd)
 
-skip() { echo "SKIP: $*"; exit 77; }
+# shellcheck source=../../support/lib.sh
+source "$here/../../support/lib.sh"
 [ -f "$bin/velmora.exe" ] && [ -f "$bin/velmora-send.exe" ] ||
   skip "no Windows build in $bin (bash scripts/build-windows.sh --arch x86_64 makes one)"
-for tool in Xvfb xdotool import file; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-done
+need_tools Xvfb xdotool import file
 case "$(file -b "$bin/velmora.exe")" in
   *x86-64*) wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver64 cxx=x86_64-w64-mingw32-g++-posix ;;
   *) wine=$(command -v wine || true) wineserver=$(command -v wineserver || true) cxx=i686-w64-mingw32-g++-posix ;;
@@ -35,19 +34,16 @@ esac
 command -v "$cxx" >/dev/null 2>&1 || skip "$cxx is not installed"
 
 work=$(mktemp -d)
-xvfb_pid="" app_pid=""
+app_pid=""
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
   [ -n "$app_pid" ] && { kill -9 "$app_pid"; wait "$app_pid"; } 2>/dev/null
   [ -d "$WINEPREFIX" ] && "$wineserver" -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-# A Linux path as Wine's drive Z: names it.
-winpath() { local p=${1//\//\\}; printf 'Z:%s' "$p"; }
 
 caption=$("$form_place" caption) || fail "form_place caption"
 read -r width height < <("$form_place" size) || fail "form_place size"
@@ -58,11 +54,7 @@ read -r width height < <("$form_place" size) || fail "form_place size"
 probe() { "$wine" "$work/window_probe.exe" "$@" | tr -d '\r'; }
 
 # A display of our own, kept through the program's several starts.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb 1024x768x24 || fail "Xvfb did not start"
 
 # A fresh prefix. "宋体" (SimSun) is drawn with WenQuanYi Micro Hei, and Wine
 # draws the windows' frames itself (there is no window manager here), so the
@@ -70,7 +62,7 @@ export DISPLAY=":$(cat "$work/display")"
 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot: $(tail -5 "$work/wineboot.log")"
 printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"SimSun"="WenQuanYi Micro Hei"\r\n"宋体"="WenQuanYi Micro Hei"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n' |
   iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$work/settings.reg"
-"$wine" regedit /S "$(winpath "$work/settings.reg")" || fail "regedit"
+"$wine" regedit /S "$(winepath_w "$work/settings.reg")" || fail "regedit"
 # Wine's own fonts (Debian's fonts-wine), among them Marlett for the caption
 # buttons, where this Wine does not find them by itself.
 cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
@@ -80,7 +72,7 @@ mkdir "$work/art" "$work/other" "$work/cli"
 cp "$picture" "$work/art/app.png"
 cp "$picture" "$work/other/second.png"
 printf 'not a picture' >"$work/art/damaged.png"
-app=$(winpath "$work/art/app.png")
+app=$(winepath_w "$work/art/app.png")
 
 # The sender: a usage error, and no window to hand the name to.
 "$wine" "$bin/velmora-send.exe" >/dev/null 2>&1
@@ -188,7 +180,7 @@ done
 
 # A damaged picture: the error box with the reader's text and the stop icon
 # is open while the sender waits; the sender returns 0 once it is closed.
-"$wine" "$bin/velmora-send.exe" "$(winpath "$work/art/damaged.png")" >/dev/null 2>&1 &
+"$wine" "$bin/velmora-send.exe" "$(winepath_w "$work/art/damaged.png")" >/dev/null 2>&1 &
 send_pid=$!
 wait_box
 kill -0 "$send_pid" 2>/dev/null || fail "the sender did not wait for the error box"
@@ -202,15 +194,15 @@ wait "$send_pid"
 status=$?
 [ "$status" -eq 0 ] || fail "velmora-send returned $status after the error box"
 probe form >"$work/form"
-[ "$(field caption)" = "$(winpath "$work/art/damaged.png")" ] || fail "caption after the failed load: $(field caption)"
+[ "$(field caption)" = "$(winepath_w "$work/art/damaged.png")" ] || fail "caption after the failed load: $(field caption)"
 
 # velmora.exe FILE while a copy runs: the name goes to that copy, and the new
 # process ends with status 0.
-timeout 30 "$wine" "$bin/velmora.exe" "$(winpath "$work/other/second.png")" >/dev/null 2>&1
+timeout 30 "$wine" "$bin/velmora.exe" "$(winepath_w "$work/other/second.png")" >/dev/null 2>&1
 status=$?
 [ "$status" -eq 0 ] || fail "velmora.exe FILE beside a running copy ended with $status"
 probe form >"$work/form"
-[ "$(field caption)" = "$(winpath "$work/other/second.png")" ] || fail "the running copy did not open the file"
+[ "$(field caption)" = "$(winepath_w "$work/other/second.png")" ] || fail "the running copy did not open the file"
 
 # The exit button ends the program with status 0 and releases the mutex.
 click Button1
