@@ -8,7 +8,7 @@
 #include "icons/packager/icon_shapes.h"
 #include "icons/packager/json_text.h"
 #include "icons/packager/web_set.h"
-#include "tests/packager/packager_support.h"
+#include "tests/icons/packager/packager_support.h"
 
 namespace velmora {
 namespace {

@@ -16,7 +16,7 @@
 #include "icons/packager/file_pipeline.h"
 #include "icons/packager/icon_renderer.h"
 #include "icons/packager/png_rgba_writer.h"
-#include "tests/packager/packager_support.h"
+#include "tests/icons/packager/packager_support.h"
 
 namespace velmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/packager/packager_support.h"
+#include "tests/icons/packager/packager_support.h"
 
 #include <sys/wait.h>
 

@@ -13,7 +13,7 @@
 #include "graphics/picture.h"
 #include "icons/generate.h"
 #include "icons/presets.h"
-#include "tests/packager/packager_support.h"
+#include "tests/icons/packager/packager_support.h"
 
 namespace velmora {
 namespace {

@@ -3,7 +3,7 @@
 # on a terminal only). Runs velmora-cli as a user does; shares the packager
 # tests' helpers for that.
 velmora_test(test_doctor
-  SOURCES doctor/lint_test.cpp doctor/preview_test.cpp doctor/progress_test.cpp packager/packager_support.cpp
+  SOURCES icons/doctor/lint_test.cpp icons/doctor/preview_test.cpp icons/doctor/progress_test.cpp icons/packager/packager_support.cpp
   LIBS velmora_doctor velmora_test_support
   LABELS core)
 target_compile_definitions(test_doctor PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")

@@ -12,7 +12,7 @@
 #include "icons/packager/png_rgba_writer.h"
 #include "icons/packager/desktop_icons.h"
 #include "icons/packager/icon_renderer.h"
-#include "tests/packager/packager_support.h"
+#include "tests/icons/packager/packager_support.h"
 
 namespace velmora {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "graphics/png/image.h"
 #include "icons/doctor/icon_checks.h"
-#include "tests/doctor/doctor_fixtures.h"
+#include "tests/icons/doctor/doctor_fixtures.h"
 
 namespace velmora {
 namespace {

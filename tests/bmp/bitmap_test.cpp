@@ -14,7 +14,7 @@
 #include "graphics/bmp/dib.h"
 #include "graphics/core/errors.h"
 #include "graphics/picture.h"
-#include "tests/bitmap/bmp_fixtures.h"
+#include "tests/bmp/bmp_fixtures.h"
 #include "tests/support/load_check.h"
 #include "tests/support/test_support.h"
 
@@ -393,7 +393,7 @@ TEST(BitmapLoadRules, KindFollowsTheName) {
 
 // ---------------------------------------------------------------------------
 // BMP Suite. g/ must decode and match the independent decoder's reference
-// (tests/bitmap/make_references.py); q/ and b/ files have the outcome
+// (tests/bmp/make_references.py); q/ and b/ files have the outcome
 // recorded below, and whatever decodes has the stated size.
 
 struct SuiteFile {

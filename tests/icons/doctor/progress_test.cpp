@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "tests/doctor/doctor_fixtures.h"
+#include "tests/icons/doctor/doctor_fixtures.h"
 
 namespace velmora {
 namespace {

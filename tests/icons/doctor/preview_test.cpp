@@ -10,7 +10,7 @@
 #include "icons/doctor/shown_icons.h"
 #include "icons/generate.h"
 #include "icons/presets.h"
-#include "tests/doctor/doctor_fixtures.h"
+#include "tests/icons/doctor/doctor_fixtures.h"
 
 namespace velmora {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "icons/packager/png_rgba_writer.h"
 #include "graphics/png/writer.h"
-#include "tests/packager/packager_support.h"
+#include "tests/icons/packager/packager_support.h"
 
 namespace velmora {
 namespace {

@@ -11,7 +11,7 @@
 #include "graphics/png/image.h"
 #include "graphics/content/image.h"
 #include "icons/packager/icon_renderer.h"
-#include "tests/packager/packager_support.h"
+#include "tests/icons/packager/packager_support.h"
 
 namespace velmora {
 namespace {

@@ -16,7 +16,7 @@
 #include "graphics/picture.h"
 #include "icons/packager/icon_renderer.h"
 #include "icons/packager/master_set.h"
-#include "tests/packager/packager_support.h"
+#include "tests/icons/packager/packager_support.h"
 
 namespace velmora {
 namespace {

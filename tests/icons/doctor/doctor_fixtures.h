@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "tests/packager/packager_support.h"
+#include "tests/icons/packager/packager_support.h"
 
 namespace velmora::test {
 

@@ -7,7 +7,7 @@
 
 #include "icons/packager/resample.h"
 #include "graphics/core/sampling.h"
-#include "tests/packager/packager_support.h"
+#include "tests/icons/packager/packager_support.h"
 
 namespace velmora {
 namespace {

@@ -21,10 +21,10 @@ if(NOT VELMORA_PILLOW_PYTHON)
 endif()
 
 velmora_test(test_packager
-  SOURCES packager/packager_support.cpp packager/resample_test.cpp packager/picture_pixels_test.cpp
-          packager/png_rgba_writer_test.cpp packager/containers_test.cpp packager/platform_sets_test.cpp
-          packager/cli_packager_test.cpp
-          packager/web_and_msix_sets_test.cpp packager/icon_shapes_test.cpp packager/masters_test.cpp
+  SOURCES icons/packager/packager_support.cpp icons/packager/resample_test.cpp icons/packager/picture_pixels_test.cpp
+          icons/packager/png_rgba_writer_test.cpp icons/packager/containers_test.cpp icons/packager/platform_sets_test.cpp
+          icons/packager/cli_packager_test.cpp
+          icons/packager/web_and_msix_sets_test.cpp icons/packager/icon_shapes_test.cpp icons/packager/masters_test.cpp
   LIBS velmora_packager velmora_test_support
   LABELS core)
 target_compile_definitions(test_packager PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")
@@ -33,7 +33,7 @@ add_dependencies(test_packager velmora-cli)
 # The packager's threads: the file pipeline, the renderer's shared caches and
 # whole runs at different thread counts; also run under ThreadSanitizer.
 velmora_test(test_packager_threads
-  SOURCES packager/packager_support.cpp packager/threads_test.cpp
+  SOURCES icons/packager/packager_support.cpp icons/packager/threads_test.cpp
   LIBS velmora_packager velmora_test_support
   LABELS core-threads)
 target_compile_definitions(test_packager_threads PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")

@@ -21,8 +21,8 @@ set -uo pipefail
 bin=$1 cli=$2 form_place=$3 picture=$4 artifacts=$5
 here=$(cd "$(dirname "$0")" && pwd)
 
-# shellcheck source=../../support/lib.sh
-source "$here/../../support/lib.sh"
+# shellcheck source=../support/lib.sh
+source "$here/../support/lib.sh"
 [ -f "$bin/velmora.exe" ] && [ -f "$bin/velmora-send.exe" ] ||
   skip "no Windows build in $bin (bash scripts/build-windows.sh --arch x86_64 makes one)"
 need_tools Xvfb xdotool import file

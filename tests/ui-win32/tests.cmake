@@ -3,7 +3,7 @@
 
 if(NOT WIN32)
   velmora_test(test_style_sheet
-    SOURCES win32/window/style_sheet_test.cpp
+    SOURCES ui-win32/style_sheet_test.cpp
     LIBS velmora_style_sheet
     LABELS core)
   target_compile_definitions(test_style_sheet PRIVATE
@@ -18,7 +18,7 @@ if(NOT WIN32 AND TARGET form_place)
   set(VELMORA_WINDOWS_BIN "${PROJECT_SOURCE_DIR}/build-win64/bin" CACHE PATH
       "Folder of velmora.exe and velmora-send.exe for the Wine end-to-end run")
   add_test(NAME window_win32_end_to_end
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/window/end_to_end.sh
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/ui-win32/end_to_end.sh
             ${VELMORA_WINDOWS_BIN} $<TARGET_FILE:velmora-cli> $<TARGET_FILE:form_place>
             ${CMAKE_CURRENT_SOURCE_DIR}/data/window/basn6a08.png
             ${PROJECT_BINARY_DIR}/test-artifacts)
