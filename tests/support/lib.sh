@@ -17,6 +17,9 @@
 #   winepath_w FILE     the Windows name under Wine of an existing FILE
 #   start_xvfb SCREEN   a private X server; see below
 #   stop_xvfb
+#   read_form FORM_PLACE
+#                       the window's caption, width and height from the form
+#                       table (FORM_PLACE: the tests' form_place program)
 
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -77,4 +80,12 @@ stop_xvfb() {
     wait "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=""
   fi
+}
+
+# Sets caption, width and height as the form table gives them to both
+# windows; a failure of form_place ends the script.
+# shellcheck disable=SC2034  # set for the caller
+read_form() {
+  caption=$("$1" caption) || fail "form_place caption"
+  read -r width height < <("$1" size) || fail "form_place size"
 }

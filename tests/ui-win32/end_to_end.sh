@@ -45,8 +45,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-caption=$("$form_place" caption) || fail "form_place caption"
-read -r width height < <("$form_place" size) || fail "form_place size"
+read_form "$form_place"
 
 "$cxx" -std=c++20 -O1 -Wall -Wextra -municode -DUNICODE -D_UNICODE -static -o "$work/window_probe.exe" \
   "$here/window_probe.cpp" || fail "the window probe does not compile"

@@ -28,8 +28,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-caption=$("$form_place" caption) || fail "form_place caption"
-read -r width height < <("$form_place" size) || fail "form_place size"
+read_form "$form_place"
 # A caption as a search pattern: its dots match only dots.
 caption_pattern="^${caption//./\\.}\$"
 
