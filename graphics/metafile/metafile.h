@@ -52,7 +52,15 @@ class TMetafile : public TGraphic {
 // a large icon can be painted over 256 times. That is about a second at
 // most on this class of machine; a metafile that asks for more, by billions
 // of records or shapes, stops drawing there and shows what was drawn.
+#ifndef VELMORA_FUZZ_LIMITS
 inline constexpr std::uint64_t kMetafileBaseBudget = std::uint64_t{1} << 26;
+#else
+// The fuzz build (see graphics/core/checked.h) allows 2^20 steps, so that a
+// metafile of a few bytes that repeats its records runs out in milliseconds
+// under the sanitizers rather than in seconds; the rule that stops drawing
+// is the same.
+inline constexpr std::uint64_t kMetafileBaseBudget = std::uint64_t{1} << 20;
+#endif
 inline constexpr std::uint64_t kMetafileLayerBudget = 256;
 
 }  // namespace velmora
