@@ -54,13 +54,15 @@ class TMetafile : public TGraphic {
 // of records or shapes, stops drawing there and shows what was drawn.
 #ifndef VELMORA_FUZZ_LIMITS
 inline constexpr std::uint64_t kMetafileBaseBudget = std::uint64_t{1} << 26;
-#else
-// The fuzz build (see graphics/core/checked.h) allows 2^20 steps, so that a
-// metafile of a few bytes that repeats its records runs out in milliseconds
-// under the sanitizers rather than in seconds; the rule that stops drawing
-// is the same.
-inline constexpr std::uint64_t kMetafileBaseBudget = std::uint64_t{1} << 20;
-#endif
 inline constexpr std::uint64_t kMetafileLayerBudget = 256;
+#else
+// The fuzz build (see graphics/core/checked.h) allows 2^16 steps and 16 times
+// the area: under the sanitizers a step that allocates (a dash of a dashed
+// pen) costs about a microsecond, so that a metafile of a few bytes that
+// repeats its records would otherwise take a second. The rule that stops
+// drawing is the same.
+inline constexpr std::uint64_t kMetafileBaseBudget = std::uint64_t{1} << 16;
+inline constexpr std::uint64_t kMetafileLayerBudget = 16;
+#endif
 
 }  // namespace velmora
