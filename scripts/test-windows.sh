@@ -31,5 +31,5 @@ ctest --test-dir "$build" --output-on-failure -j "$jobs" -L "core|win32"
 bash tests/win32/cli_identity.sh "$linux_cli" "$bin/velmora-cli.exe"
 # The window velmora.exe end to end under Xvfb + Wine (its own display and
 # prefix); form_place comes from the Linux build. Status 77: skipped.
-bash tests/win32/window/end_to_end.sh "$bin" "$linux_cli" "$(dirname "$linux_cli")/../tests/form_place" \
+bash tests/ui-win32/end_to_end.sh "$bin" "$linux_cli" "$(dirname "$linux_cli")/../tests/form_place" \
   tests/data/window/basn6a08.png build/test-artifacts || [ $? -eq 77 ]

@@ -22,6 +22,9 @@
 # Hei (Debian's fonts-wqy-microhei), so Chinese text renders as it would
 # with the Windows font.
 
+# shellcheck source=../tests/support/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/lib.sh"
+
 _wine_env_fail() { echo "wine-env.sh: $*" >&2; return 1; }
 
 _wine_env_find() {
@@ -41,8 +44,7 @@ wine_env_cleanup() {
   fi
   [ -n "${_WINE_ENV_TEMP:-}" ] && rm -rf "$_WINE_ENV_TEMP"
   if [ -n "${_WINE_ENV_XVFB:-}" ]; then
-    kill "$_WINE_ENV_XVFB" 2>/dev/null || true
-    wait "$_WINE_ENV_XVFB" 2>/dev/null || true
+    stop_xvfb
     _WINE_ENV_XVFB=""
   fi
   return 0
@@ -65,14 +67,8 @@ _wine_env_start() {
 
   # Windows need a display; without one, a private Xvfb server.
   if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null 2>&1; then
-    local displays=$WINEPREFIX.display
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displays" >/dev/null 2>&1 &
-    _WINE_ENV_XVFB=$!
-    local tries=0
-    while [ ! -s "$displays" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
-    [ -s "$displays" ] || _wine_env_fail "Xvfb did not start" || return 1
-    export DISPLAY=:$(head -n1 "$displays")
-    rm -f "$displays"
+    start_xvfb 1280x1024x24 || _wine_env_fail "Xvfb did not start" || return 1
+    _WINE_ENV_XVFB=1
   fi
 
   "$WINE" wineboot -i >/dev/null 2>&1 || _wine_env_fail "wineboot failed" || return 1
@@ -109,8 +105,5 @@ _wine_env_start() {
   export VELMORA_WIN_ARCH
   echo "wine-env.sh: prefix $WINEPREFIX, running the $VELMORA_WIN_ARCH build with $WINE" >&2
 }
-
-# A Unix name as the Windows name of the same file (Z: is the root folder).
-winepath_w() { printf 'Z:%s' "$(realpath "$1" | tr / '\\')"; }
 
 _wine_env_start

@@ -52,7 +52,17 @@ class TMetafile : public TGraphic {
 // a large icon can be painted over 256 times. That is about a second at
 // most on this class of machine; a metafile that asks for more, by billions
 // of records or shapes, stops drawing there and shows what was drawn.
+#ifndef VELMORA_FUZZ_LIMITS
 inline constexpr std::uint64_t kMetafileBaseBudget = std::uint64_t{1} << 26;
 inline constexpr std::uint64_t kMetafileLayerBudget = 256;
+#else
+// The fuzz build (see graphics/core/checked.h) allows 2^16 steps and 16 times
+// the area: under the sanitizers a step that allocates (a dash of a dashed
+// pen) costs about a microsecond, so that a metafile of a few bytes that
+// repeats its records would otherwise take a second. The rule that stops
+// drawing is the same.
+inline constexpr std::uint64_t kMetafileBaseBudget = std::uint64_t{1} << 16;
+inline constexpr std::uint64_t kMetafileLayerBudget = 16;
+#endif
 
 }  // namespace velmora

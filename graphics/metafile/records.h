@@ -3,6 +3,7 @@
 // 8-bit text into characters.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "graphics/metafile/raster/fill.h"
+#include "graphics/core/checked.h"
 #include "graphics/core/rgba_image.h"
 
 namespace velmora::metafile {
@@ -61,8 +63,9 @@ inline constexpr std::uint64_t kMaxRecordPoints = std::uint64_t{1} << 21;
 
 // The largest bitmap a record may carry, in pixels: 2^26 (8192 x 8192) is
 // far more than an icon of at most a few thousand pixels can show, and keeps
-// one decoded record image at 256 MiB. Larger bitmaps are not drawn.
-inline constexpr std::uint64_t kMaxRecordBitmapPixels = std::uint64_t{1} << 26;
+// one decoded record image at 256 MiB. Larger bitmaps are not drawn, nor any
+// larger than a picture may be (kMaxPicturePixels, smaller in the fuzz build).
+inline constexpr std::uint64_t kMaxRecordBitmapPixels = std::min(std::uint64_t{1} << 26, kMaxPicturePixels);
 
 // A run-length bitmap in a record may have at most 128 pixels per byte of
 // its stream (what runs alone can reach), plus 65,536 for small pictures

@@ -14,7 +14,7 @@
 
 #include "cli/option_table.h"
 #include "cli/options.h"
-#include "tests/packager/packager_support.h"
+#include "tests/icons/packager/packager_support.h"
 
 namespace velmora::cli {
 namespace {

@@ -9,7 +9,7 @@
 #include "graphics/core/errors.h"
 #include "graphics/ico/icon.h"
 #include "graphics/picture.h"
-#include "tests/bitmap/bmp_fixtures.h"
+#include "tests/bmp/bmp_fixtures.h"
 #include "tests/support/load_check.h"
 #include "tests/support/test_support.h"
 

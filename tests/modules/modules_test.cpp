@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/packager/packager_support.h"
+#include "tests/icons/packager/packager_support.h"
 
 namespace velmora {
 namespace {

@@ -16,7 +16,7 @@ foreach(name svg webp)
 endforeach()
 
 velmora_test(test_modules
-  SOURCES modules/modules_test.cpp packager/packager_support.cpp
+  SOURCES modules/modules_test.cpp icons/packager/packager_support.cpp
   LIBS velmora_packager velmora_test_support
   LABELS core)
 target_compile_definitions(test_modules PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}"

@@ -15,7 +15,7 @@ velmora_test(test_png
   LABELS core)
 
 velmora_test(test_form
-  SOURCES window/form_test.cpp
+  SOURCES form/form_test.cpp
   LIBS velmora_form
   LABELS core)
 

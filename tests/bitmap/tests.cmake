@@ -1,4 +1,0 @@
-velmora_test(test_bitmap
-  SOURCES bitmap/bitmap_test.cpp
-  LIBS velmora_test_support
-  LABELS core)

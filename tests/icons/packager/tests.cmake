@@ -1,0 +1,40 @@
+# The icon packager: filters, pictures with alpha, PNG with alpha, .ico and
+# .icns, the Android and iOS sets, and velmora-cli's packaging options. The
+# containers are read back by independent readers: Debian's Pillow (found
+# below) and ImageMagick.
+
+# The interpreter that has Pillow: the first python3 on the search path may be
+# a private one without Debian's packages, so each candidate is asked.
+find_program(VELMORA_PYTHON3_ON_PATH python3)
+set(VELMORA_PILLOW_PYTHON "")
+foreach(candidate ${VELMORA_PYTHON3_ON_PATH} /usr/bin/python3)
+  if(candidate AND NOT VELMORA_PILLOW_PYTHON)
+    execute_process(COMMAND ${candidate} -c "import PIL" RESULT_VARIABLE pillow_missing OUTPUT_QUIET ERROR_QUIET)
+    if(pillow_missing EQUAL 0)
+      set(VELMORA_PILLOW_PYTHON ${candidate})
+    endif()
+  endif()
+endforeach()
+if(NOT VELMORA_PILLOW_PYTHON)
+  message(WARNING "No python3 with Pillow (Debian: python3-pil); the packager's readback tests will fail")
+  set(VELMORA_PILLOW_PYTHON python3)
+endif()
+
+velmora_test(test_packager
+  SOURCES icons/packager/packager_support.cpp icons/packager/resample_test.cpp icons/packager/picture_pixels_test.cpp
+          icons/packager/png_rgba_writer_test.cpp icons/packager/containers_test.cpp icons/packager/platform_sets_test.cpp
+          icons/packager/cli_packager_test.cpp
+          icons/packager/web_and_msix_sets_test.cpp icons/packager/icon_shapes_test.cpp icons/packager/masters_test.cpp
+  LIBS velmora_packager velmora_test_support
+  LABELS core)
+target_compile_definitions(test_packager PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")
+add_dependencies(test_packager velmora-cli)
+
+# The packager's threads: the file pipeline, the renderer's shared caches and
+# whole runs at different thread counts; also run under ThreadSanitizer.
+velmora_test(test_packager_threads
+  SOURCES icons/packager/packager_support.cpp icons/packager/threads_test.cpp
+  LIBS velmora_packager velmora_test_support
+  LABELS core-threads)
+target_compile_definitions(test_packager_threads PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")
+add_dependencies(test_packager_threads velmora-cli)
