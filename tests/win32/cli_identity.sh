@@ -88,9 +88,22 @@ run() {
     mkdir "$work/$side"
     cp -r "$work/in" "$work/$side/in"
   done
-  local linux_status=0 other_status=0
+  local linux_status=0 other_status=0 attempt
   (cd "$work/linux" && "$linux_cli" "$@" >"$work/linux.out" 2>"$work/linux.err") || linux_status=$?
-  (cd "$work/other" && "${runner[@]}" "$other_cli" "$@" >"$work/other.out" 2>"$work/other.err") || other_status=$?
+  # A run may take minutes (the largest master's packages under emulation).
+  # One still going after 15 min is stopped and made once more: under heavy
+  # load Wine has been seen to stall for good, the program's threads all
+  # waiting on the Wine server. A run that stalls twice fails (status 124).
+  for attempt in 1 2; do
+    other_status=0
+    (cd "$work/other" && timeout -k 10 900 "${runner[@]}" "$other_cli" "$@" >"$work/other.out" 2>"$work/other.err") ||
+      other_status=$?
+    [ "$other_status" = 124 ] && [ "$attempt" = 1 ] || break
+    echo "cli_identity: $name stalled for 15 min; made again" >&2
+    rm -rf "$work/other"
+    mkdir "$work/other"
+    cp -r "$work/in" "$work/other/in"
+  done
   local problem=""
   [ "$linux_status" = "$other_status" ] || problem+=" status $linux_status/$other_status;"
   # Times differ from run to run; line ends are the same ("\n") on both.
