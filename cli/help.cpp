@@ -33,12 +33,12 @@ constexpr HelpHeading kHelpHeadings[] = {
 };
 
 // "--out DIR", or the option alone when it takes no value.
-std::string Form(const OptionSpec& option, std::string_view value) {
+std::string Form(const OptionRow& option, std::string_view value) {
   return value.empty() ? std::string(option.name) : std::string(option.name) + " " + std::string(value);
 }
 
 // The lines of an option's help text.
-std::vector<std::string> HelpLines(const OptionSpec& option) {
+std::vector<std::string> HelpLines(const OptionRow& option) {
   if (option.describe == nullptr) return {option.help.begin(), option.help.end()};
   std::vector<std::string> lines;
   const std::string text = option.describe();
@@ -52,7 +52,7 @@ std::vector<std::string> HelpLines(const OptionSpec& option) {
 
 // The option's entry: its form in the first column, its text beside it and
 // below, indented.
-std::string HelpEntry(const OptionSpec& option) {
+std::string HelpEntry(const OptionRow& option) {
   std::string form = Form(option, option.value);
   form.resize(std::max(form.size(), kNameColumnWidth), ' ');
   std::string text = "  " + form + " ";
@@ -64,7 +64,7 @@ std::string HelpEntry(const OptionSpec& option) {
 std::string HelpGroupText(const HelpHeading& heading, Command command) {
   std::string text = "\n";
   text.append(heading.title).append("\n");
-  for (const OptionSpec& option : OptionTable())
+  for (const OptionRow& option : OptionTable())
     if (option.group == heading.group && (option.commands & Bit(command)) != 0) text += HelpEntry(option);
   return text + std::string(heading.note);
 }
@@ -77,7 +77,7 @@ std::string UsageLine(Command command, int line) {
     std::string_view closing;  // "]" or "]..."
   };
   std::vector<Bracket> brackets;
-  for (const OptionSpec& option : OptionTable()) {
+  for (const OptionRow& option : OptionTable()) {
     if (option.usageLine != line || (option.commands & Bit(command)) == 0) continue;
     const std::string form = Form(option, option.usageValue.empty() ? option.value : option.usageValue);
     switch (option.usageShape) {
@@ -108,18 +108,18 @@ std::string PictureExtensions() {
 }  // namespace
 
 std::string UsageText(Command command) {
-  const CommandSpec& spec = CommandOf(command);
-  const std::string lead = spec.name.empty() ? "usage: velmora-cli " : "usage: velmora-cli " + std::string(spec.name) + " ";
+  const CommandRow& row = CommandOf(command);
+  const std::string lead = row.name.empty() ? "usage: velmora-cli " : "usage: velmora-cli " + std::string(row.name) + " ";
   const std::string indent(lead.size(), ' ');
   int lastLine = 0;
-  for (const OptionSpec& option : OptionTable())
+  for (const OptionRow& option : OptionTable())
     if ((option.commands & Bit(command)) != 0) lastLine = std::max(lastLine, option.usageLine);
   std::string text = lead;
   for (int line = 1; line <= lastLine; ++line) {
     const std::string options = UsageLine(command, line);
     if (!options.empty()) text += options + "\n" + indent;
   }
-  return text + std::string(spec.operands);
+  return text + std::string(row.operands);
 }
 
 std::string HelpText() {

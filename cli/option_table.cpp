@@ -124,7 +124,7 @@ std::string_view OptionSetting(Mode mode) {
   const auto setter = mode == Mode::Check    ? &SetMode<Mode::Check>
                       : mode == Mode::DryRun ? &SetMode<Mode::DryRun>
                                              : &SetMode<Mode::Lint>;
-  for (const OptionSpec& option : OptionTable())
+  for (const OptionRow& option : OptionTable())
     if (option.apply == setter) return option.name;
   return {};
 }
@@ -176,8 +176,8 @@ std::string PresetList() {
 using enum HelpGroup;
 using enum UsageShape;
 
-const std::vector<OptionSpec>& Table() {
-  static const std::vector<OptionSpec> table = {
+const std::vector<OptionRow>& Table() {
+  static const std::vector<OptionRow> table = {
       // The NxN.png set
       {.name = "--preset", .value = "NAME", .group = IconSet, .describe = PresetList, .usageLine = 1,
        .apply = SetPreset, .choices = PresetNames},
@@ -297,24 +297,24 @@ const std::vector<OptionSpec>& Table() {
   return table;
 }
 
-const CommandSpec kCommands[] = {
+const CommandRow kCommands[] = {
     {.command = Command::Icons, .name = "", .operands = "PICTURE...", .crossCheck = CheckIconOptions},
 };
 
 }  // namespace
 
-std::span<const OptionSpec> OptionTable() { return Table(); }
+std::span<const OptionRow> OptionTable() { return Table(); }
 
-std::span<const CommandSpec> CommandTable() { return kCommands; }
+std::span<const CommandRow> CommandTable() { return kCommands; }
 
-const CommandSpec& CommandOf(Command command) {
-  for (const CommandSpec& spec : kCommands)
-    if (spec.command == command) return spec;
+const CommandRow& CommandOf(Command command) {
+  for (const CommandRow& row : kCommands)
+    if (row.command == command) return row;
   return kCommands[0];
 }
 
-const OptionSpec* FindOption(Command command, std::string_view name) {
-  for (const OptionSpec& option : OptionTable())
+const OptionRow* FindOption(Command command, std::string_view name) {
+  for (const OptionRow& option : OptionTable())
     if (option.name == name && (option.commands & Bit(command)) != 0) return &option;
   return nullptr;
 }

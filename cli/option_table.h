@@ -29,7 +29,7 @@ enum class UsageShape {
 using CommandSet = unsigned;
 constexpr CommandSet Bit(Command command) { return 1u << static_cast<unsigned>(command); }
 
-struct OptionSpec {
+struct OptionRow {
   std::string_view name = {};  // "--out"
   // The value's placeholder in --help ("DIR"); empty for an option without
   // a value. The usage line shows usageValue instead when it is given.
@@ -56,7 +56,7 @@ struct OptionSpec {
 
 // A form of the command line: the default one makes icons; a named one
 // (velmora-cli NAME ...) would be chosen by its first argument.
-struct CommandSpec {
+struct CommandRow {
   Command command;
   std::string_view name;      // empty: the default form
   std::string_view operands;  // the usage line's last part: "PICTURE..."
@@ -66,13 +66,13 @@ struct CommandSpec {
 };
 
 // Every option, in the order of --help.
-std::span<const OptionSpec> OptionTable();
+std::span<const OptionRow> OptionTable();
 // Every form of the command line; the first is the default.
-std::span<const CommandSpec> CommandTable();
-const CommandSpec& CommandOf(Command command);
+std::span<const CommandRow> CommandTable();
+const CommandRow& CommandOf(Command command);
 
 // The option of the command by its name; nullptr when there is none.
-const OptionSpec* FindOption(Command command, std::string_view name);
+const OptionRow* FindOption(Command command, std::string_view name);
 
 // The usage line of a command and --help of the default form.
 std::string UsageText(Command command = Command::Icons);

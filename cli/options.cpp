@@ -117,7 +117,7 @@ namespace {
 
 // One argument as read: an option of the table with its value, or an operand.
 struct Token {
-  const OptionSpec* option = nullptr;  // nullptr: an operand
+  const OptionRow* option = nullptr;  // nullptr: an operand
   std::string_view text;               // the operand
   std::string_view value;              // the option's value; empty when it takes none
 };
@@ -154,7 +154,7 @@ class Tokens {
       name = argument.substr(0, eq);
       value = argument.substr(eq + 1);
     }
-    const OptionSpec* const option = FindOption(command_, name);
+    const OptionRow* const option = FindOption(command_, name);
     const bool takesValue = option != nullptr && option->TakesValue();
     if (takesValue && !value) {
       if (next_ >= arguments_.size()) return Fail(error, std::string(name) + " needs a value");
@@ -179,9 +179,9 @@ class Tokens {
 
 // The form the arguments ask for: a named command when the first argument
 // is its name (the name is then taken off), else the default form.
-const CommandSpec& SelectCommand(std::span<const char* const>& arguments) {
+const CommandRow& SelectCommand(std::span<const char* const>& arguments) {
   if (!arguments.empty())
-    for (const CommandSpec& command : CommandTable())
+    for (const CommandRow& command : CommandTable())
       if (!command.name.empty() && command.name == arguments[0]) {
         arguments = arguments.subspan(1);
         return command;
@@ -203,7 +203,7 @@ std::string Apply(const Token& token, Options& options) {
 ParseResult ParseArguments(std::span<const char* const> arguments) {
   ParseResult result;
   Options& o = result.options;
-  const CommandSpec& command = SelectCommand(arguments);
+  const CommandRow& command = SelectCommand(arguments);
   o.command = command.command;
   Tokens tokens(arguments, command.command);
   Token token;

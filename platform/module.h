@@ -17,7 +17,7 @@ struct ModuleLibrary {
   const char* package;
 };
 
-struct ModuleSpec {
+struct ModuleInfo {
   // What the module gives, for messages: "SVG", "WebP".
   const char* feature;
   // Its file name, "velmora-svg.so", and the function it exports.
@@ -36,6 +36,6 @@ std::string ModuleFolder();
 // which package brings it, for example: "SVG support cannot be loaded:
 // librsvg-2.so.2: cannot open shared object file: No such file or directory
 // (librsvg-2.so.2 comes with the Debian package librsvg2-2)".
-void* OpenModuleEntry(const ModuleSpec& spec, std::string& error);
+void* OpenModuleEntry(const ModuleInfo& info, std::string& error);
 
 }  // namespace velmora::platform

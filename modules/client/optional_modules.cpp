@@ -29,16 +29,16 @@ struct Opened {
 };
 
 template <class Table>
-Opened<Table> Open(const platform::ModuleSpec& spec) {
+Opened<Table> Open(const platform::ModuleInfo& info) {
   Opened<Table> opened;
-  void* entry = platform::OpenModuleEntry(spec, opened.error);
+  void* entry = platform::OpenModuleEntry(info, opened.error);
   if (!entry) return opened;
   const Table* table = reinterpret_cast<const Table* (*)()>(entry)();
   if (table && table->abiVersion == VELMORA_MODULE_ABI_VERSION)
     opened.table = table;
   else
-    opened.error = std::string(spec.feature) + " support cannot be loaded: " + platform::ModuleFolder() + "/" +
-                   spec.fileName + " belongs to another version of velmora";
+    opened.error = std::string(info.feature) + " support cannot be loaded: " + platform::ModuleFolder() + "/" +
+                   info.fileName + " belongs to another version of velmora";
   return opened;
 }
 

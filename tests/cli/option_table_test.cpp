@@ -20,9 +20,9 @@ namespace velmora::cli {
 namespace {
 
 // The options of the default form, the one every test here is about.
-std::vector<const OptionSpec*> IconOptions() {
-  std::vector<const OptionSpec*> options;
-  for (const OptionSpec& option : OptionTable())
+std::vector<const OptionRow*> IconOptions() {
+  std::vector<const OptionRow*> options;
+  for (const OptionRow& option : OptionTable())
     if ((option.commands & Bit(Command::Icons)) != 0) options.push_back(&option);
   return options;
 }
@@ -38,7 +38,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(OptionTable, NamesAreLongOptionsEachGivenOnce) {
   std::set<std::string_view> names;
-  for (const OptionSpec* option : IconOptions()) {
+  for (const OptionRow* option : IconOptions()) {
     EXPECT_TRUE(std::regex_match(std::string(option->name), std::regex("--[a-z0-9][a-z0-9-]*"))) << option->name;
     EXPECT_TRUE(names.insert(option->name).second) << option->name << " is in the table twice";
     EXPECT_NE(option->apply, nullptr) << option->name;
@@ -48,7 +48,7 @@ TEST(OptionTable, NamesAreLongOptionsEachGivenOnce) {
 
 TEST(OptionTable, HelpHasOneEntryPerOptionWithinNinetyColumns) {
   const std::vector<std::string> lines = Lines(HelpText());
-  for (const OptionSpec* option : IconOptions()) {
+  for (const OptionRow* option : IconOptions()) {
     std::string form = "  " + std::string(option->name) + (option->TakesValue() ? " " + std::string(option->value) : "");
     const auto entries = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
       return line.starts_with(form) && line.size() > form.size() && line[form.size()] == ' ';
@@ -67,7 +67,7 @@ TEST(OptionTable, UsageShowsEveryOptionButHelpAndVersionInItsShape) {
   EXPECT_TRUE(usage.starts_with("usage: velmora-cli [")) << usage;
   EXPECT_TRUE(usage.ends_with("\n                   PICTURE...")) << usage;
   std::set<int> linesBegun;
-  for (const OptionSpec* option : IconOptions()) {
+  for (const OptionRow* option : IconOptions()) {
     const std::string_view value = option->usageValue.empty() ? option->value : option->usageValue;
     const std::string form = std::string(option->name) + (value.empty() ? "" : " " + std::string(value));
     if (option->usageLine == 0) {
@@ -85,7 +85,7 @@ TEST(OptionTable, UsageShowsEveryOptionButHelpAndVersionInItsShape) {
 }
 
 TEST(OptionTable, TheParserKnowsEveryOptionAndWhetherItTakesAValue) {
-  for (const OptionSpec* option : IconOptions()) {
+  for (const OptionRow* option : IconOptions()) {
     const std::string name(option->name);
     if (option->TakesValue()) {
       EXPECT_EQ(ParseError({name.c_str()}), name + " needs a value");
@@ -100,7 +100,7 @@ TEST(OptionTable, TheParserKnowsEveryOptionAndWhetherItTakesAValue) {
 }
 
 TEST(OptionTable, EveryChoiceOfAValueIsAccepted) {
-  for (const OptionSpec* option : IconOptions()) {
+  for (const OptionRow* option : IconOptions()) {
     if (option->choices == nullptr) continue;
     const std::vector<std::string> words = option->choices();
     EXPECT_FALSE(words.empty()) << option->name;
@@ -171,7 +171,7 @@ class Completion : public testing::Test {
 
 TEST_F(Completion, OffersEveryOptionOfTheTable) {
   std::vector<std::string> names;
-  for (const OptionSpec* option : IconOptions()) names.emplace_back(option->name);
+  for (const OptionRow* option : IconOptions()) names.emplace_back(option->name);
   EXPECT_EQ(Complete(dir_.Path(), {"--"}), Joined(names));
 }
 
@@ -179,7 +179,7 @@ TEST_F(Completion, OffersEveryOptionOfTheTable) {
 // folder, FILE (or N=FILE) a file, anything else to nothing. An option
 // without a value is followed by a picture.
 TEST_F(Completion, CompletesEachValueAsTheTableSays) {
-  for (const OptionSpec* option : IconOptions()) {
+  for (const OptionRow* option : IconOptions()) {
     std::string expected;
     if (option->choices != nullptr)
       expected = Joined(option->choices());
@@ -207,7 +207,7 @@ std::set<std::string> ManPageOptions() {
 
 TEST(ManPage, DescribesEveryOptionOfTheTableAndNoOther) {
   std::set<std::string> table;
-  for (const OptionSpec* option : IconOptions()) table.emplace(option->name);
+  for (const OptionRow* option : IconOptions()) table.emplace(option->name);
   const std::set<std::string> page = ManPageOptions();
   for (const std::string& name : table) EXPECT_EQ(page.count(name), 1u) << "velmora-cli(1) does not describe " << name;
   for (const std::string& name : page) EXPECT_EQ(table.count(name), 1u) << "velmora-cli(1) describes " << name;

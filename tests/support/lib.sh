@@ -29,6 +29,15 @@ check_failed() {
 }
 
 skip() { echo "SKIP: $*"; exit 77; }
+# wait_exit PID WHAT: waits up to 10 s for a program started by this shell
+# to end and sets exit_status to its status; fails with "WHAT did not end
+# the program" when it is still running.
+wait_exit() {
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$1" 2>/dev/null && fail "$2 did not end the program"
+  exit_status=0
+  wait "$1" || exit_status=$?
+}
 
 need_tools() {
   local tool

@@ -216,12 +216,9 @@ probe form >"$work/form"
 
 # The exit button ends the program with status 0 and releases the mutex.
 click Button1
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the exit button did not end the program"
-wait "$app_pid"
-status=$?
+wait_exit "$app_pid" "the exit button"
 app_pid=""
-[ "$status" -eq 0 ] || fail "velmora.exe ended with $status"
+[ "$exit_status" -eq 0 ] || fail "velmora.exe ended with $exit_status"
 
 # velmora.exe FILE as the first copy opens the file as a drop would; a
 # killed copy frees the mutex for the next start.

@@ -102,12 +102,9 @@ done
 # The exit button ends the program with status 0 and releases the guard.
 read -r x y < <("$form_place" centre Button1)
 xdotool mousemove --window "$window" "$x" "$y" click 1
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app_pid" 2>/dev/null && fail "the exit button did not end the program"
-wait "$app_pid"
-status=$?
+wait_exit "$app_pid" "the exit button"
 app_pid=""
-[ "$status" -eq 0 ] || fail "velmora ended with $status"
+[ "$exit_status" -eq 0 ] || fail "velmora ended with $exit_status"
 
 # A copy that is killed releases the guard too.
 start_window
