@@ -18,6 +18,8 @@
 # the number of cores). Prints the path of each package written.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=../tests/support/lib.sh
+source tests/support/lib.sh
 deb=1 windows=1
 case ${1-} in
   --deb) windows=0; shift ;;
@@ -30,7 +32,7 @@ jobs=${PACKAGE_JOBS:-$(nproc)}
 bash scripts/install-deps.sh
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-version=$(sed -nE 's/^project\(Velmora VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+version=$(project_version)
 
 if [ "$windows" = 1 ]; then
   for arch in x86_64 i686; do
@@ -54,7 +56,7 @@ cmake --build "$build" -j "$jobs"
 rm -rf "$out/cpack"
 (cd "$build" && cpack -G DEB -B "$out/cpack" >/dev/null)
 package=$(find "$out/cpack" -maxdepth 1 -name "velmora_${version}_amd64.deb" | head -n1)
-[ -n "$package" ] || { echo "package.sh: CPack wrote no velmora_${version}_amd64.deb" >&2; exit 1; }
+[ -n "$package" ] || fail "package.sh: CPack wrote no velmora_${version}_amd64.deb"
 mv -f "$package" "$out/"
 rm -rf "$out/cpack"
 echo "$out/$(basename "$package")"

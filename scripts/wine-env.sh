@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # A fresh, private Wine prefix for running the Windows programs; sourced by
 # the Windows tests:
 #
@@ -18,9 +19,16 @@
 # removes the prefix, leaving nothing behind. It is set as the EXIT trap
 # unless VELMORA_WINE_KEEP_TRAP=1 (then the caller calls it itself).
 #
+# VELMORA_WINE_ARCH=x86_64 or i686, set before sourcing, names the build the
+# caller runs (wine64 or wine), in place of the probe below.
+#
 # In the prefix "宋体", SimSun and NSimSun are substituted by WenQuanYi Micro
 # Hei (Debian's fonts-wqy-microhei), so Chinese text renders as it would
-# with the Windows font.
+# with the Windows font. Wine draws the windows' frames itself (there is no
+# window manager on a test display), and Wine's own fonts (Debian's
+# fonts-wine), among them Marlett for the caption buttons, are copied in,
+# as this Wine does not always find them by itself: screenshots then show
+# the caption as a user sees it.
 
 # shellcheck source=../tests/support/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/lib.sh"
@@ -71,29 +79,41 @@ _wine_env_start() {
     _WINE_ENV_XVFB=1
   fi
 
-  "$WINE" wineboot -i >/dev/null 2>&1 || _wine_env_fail "wineboot failed" || return 1
+  _WINE_ENV_TEMP=$(mktemp -d "${TMPDIR:-/tmp}/velmora-wine-files.XXXXXX")
+  "$WINE" wineboot -i >"$_WINE_ENV_TEMP/wineboot.log" 2>&1 ||
+    _wine_env_fail "wineboot failed: $(tail -n 5 "$_WINE_ENV_TEMP/wineboot.log")" || return 1
   "$WINESERVER" -w
 
   # Font substitutes: for what a program asks by name (FontSubstitutes) and
-  # for the name itself (Wine's Replacements). A .reg file is UTF-16LE text.
-  _WINE_ENV_TEMP=$(mktemp -d "${TMPDIR:-/tmp}/velmora-wine-files.XXXXXX")
-  local reg=$_WINE_ENV_TEMP/fonts.reg
+  # for the name itself (Wine's Replacements); frames drawn by Wine. A .reg
+  # file is UTF-16LE text.
+  local reg=$_WINE_ENV_TEMP/settings.reg
   {
     printf '\xff\xfe'
     printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
       '[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]' \
       '"宋体"="WenQuanYi Micro Hei"' '"SimSun"="WenQuanYi Micro Hei"' '"NSimSun"="WenQuanYi Micro Hei"' '' \
       '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
-      '"宋体"="WenQuanYi Micro Hei"' '"SimSun"="WenQuanYi Micro Hei"' '"NSimSun"="WenQuanYi Micro Hei"' '' |
+      '"宋体"="WenQuanYi Micro Hei"' '"SimSun"="WenQuanYi Micro Hei"' '"NSimSun"="WenQuanYi Micro Hei"' '' \
+      '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Managed"="N"' '' |
       iconv -f UTF-8 -t UTF-16LE
   } >"$reg"
   "$WINE" regedit /S "$(winepath_w "$reg")" >/dev/null 2>&1 || _wine_env_fail "regedit failed" || return 1
+  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   "$WINESERVER" -w
 
   # 32-bit programs run only where the kernel executes 32-bit code and
   # Wine's 32-bit half is installed: try a tiny one.
-  VELMORA_WIN_ARCH=x86_64
-  if [ -n "$wine32" ] && command -v i686-w64-mingw32-gcc >/dev/null 2>&1; then
+  case ${VELMORA_WINE_ARCH:-} in
+    "" | x86_64) VELMORA_WIN_ARCH=x86_64 ;;
+    i686)
+      [ -n "$wine32" ] || _wine_env_fail "Wine's 32-bit loader is not installed" || return 1
+      VELMORA_WIN_ARCH=i686
+      export WINE=$wine32
+      [ -n "$server32" ] && export WINESERVER=$server32 ;;
+    *) _wine_env_fail "VELMORA_WINE_ARCH must be x86_64 or i686" || return 1 ;;
+  esac
+  if [ -z "${VELMORA_WINE_ARCH:-}" ] && [ -n "$wine32" ] && command -v i686-w64-mingw32-gcc >/dev/null 2>&1; then
     printf 'int main(void) { return 0; }\n' >"$_WINE_ENV_TEMP/probe.c"
     if i686-w64-mingw32-gcc -o "$_WINE_ENV_TEMP/probe.exe" "$_WINE_ENV_TEMP/probe.c" 2>/dev/null &&
        timeout 60 env WINEARCH= "$wine32" "$_WINE_ENV_TEMP/probe.exe" >/dev/null 2>&1; then

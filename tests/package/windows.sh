@@ -19,24 +19,22 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 linux_cli=$(realpath "${1:?usage: windows.sh LINUX_VELMORA_CLI}")
-wineserver=/usr/lib/wine/wineserver64
-version=$(sed -nE 's/^project\(Velmora VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+# shellcheck source=../support/lib.sh
+source tests/support/lib.sh
+version=$(project_version)
 
 work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all
 cleanup() {
-  "$wineserver" -k >/dev/null 2>&1
+  declare -F wine_env_cleanup >/dev/null && wine_env_cleanup
   rm -rf "$work"
 }
 trap cleanup EXIT
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # The shipped packages.
 bash scripts/package.sh --windows "$work/dist" >"$work/package.log" 2>&1 || {
   tail -n 40 "$work/package.log"
-  echo "FAIL: scripts/package.sh --windows"
-  exit 1
+  fail "scripts/package.sh --windows"
 }
 # suffix | what `file` says of the installer | of each program
 widths=(
@@ -48,44 +46,45 @@ for row in "${widths[@]}"; do
   zip_file=$work/dist/velmora-$version-$suffix.zip
   setup=$work/dist/velmora-$version-$suffix-setup.exe
   for f in "$zip_file" "$setup"; do
-    [ -s "$f" ] && echo "package: $(basename "$f") ($(stat -c %s "$f") bytes)" || fail "missing: $(basename "$f")"
+    [ -s "$f" ] && echo "package: $(basename "$f") ($(stat -c %s "$f") bytes)" || check_failed "missing: $(basename "$f")"
   done
   # `file` names NSIS in 32-bit installers only; the signature of NSIS's
   # data block is in both.
   file -b "$setup" | grep -qE "$setup_kind" && grep -qaF NullsoftInst "$setup" ||
-    fail "$suffix-setup.exe is not the NSIS installer of its width: $(file -b "$setup")"
+    check_failed "$suffix-setup.exe is not the NSIS installer of its width: $(file -b "$setup")"
   mkdir "$work/$suffix"
-  unzip -q "$zip_file" -d "$work/$suffix" || fail "unzip $suffix"
+  unzip -q "$zip_file" -d "$work/$suffix" || check_failed "unzip $suffix"
   top=$work/$suffix/velmora-$version
   for f in velmora-cli.exe velmora-send.exe README.txt licences/velmora.txt licences/zlib.txt \
     licences/mingw-w64-runtime-and-winpthreads.txt licences/gcc-runtime-libraries.txt; do
-    [ -s "$top/$f" ] || fail "$suffix zip: missing $f"
+    [ -s "$top/$f" ] || check_failed "$suffix zip: missing $f"
   done
   for exe in "$top"/*.exe; do
-    file -b "$exe" | grep -qE "$exe_kind" || fail "$suffix zip: $(basename "$exe") is of another width: $(file -b "$exe")"
+    file -b "$exe" | grep -qE "$exe_kind" || check_failed "$suffix zip: $(basename "$exe") is of another width: $(file -b "$exe")"
   done
-  head -n 1 "$top/README.txt" | grep -q $'\r$' || fail "$suffix README.txt has no CR LF line ends"
+  head -n 1 "$top/README.txt" | grep -q $'\r$' || check_failed "$suffix README.txt has no CR LF line ends"
 done
 
-# The installers that run here: the 64-bit one always, the 32-bit one where
-# Wine runs 32-bit code.
-/usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || { echo "FAIL: wineboot"; exit 1; }
-runs=("win64|/usr/lib/wine/wine64")
+# The installers that run here, in a fresh prefix (scripts/wine-env.sh): the
+# 64-bit one always, the 32-bit one where Wine runs 32-bit code.
+VELMORA_WINE_ARCH=x86_64 VELMORA_WINE_KEEP_TRAP=1
+# shellcheck source=../../scripts/wine-env.sh
+source scripts/wine-env.sh || fail "no Wine prefix"
+wineserver=$WINESERVER
+runs=("win64|$WINE")
 if [ -x /usr/lib/wine/wine ] && timeout 60 /usr/lib/wine/wine cmd /c exit 0 >/dev/null 2>&1; then
   runs+=("win32|/usr/lib/wine/wine")
 else
   echo "this machine runs no 32-bit code: the 32-bit installer is checked as a file only"
 fi
 
-# A path of this machine as Wine's drive Z: shows it.
-windows_path() { local p; p=$(realpath "$1"); echo "Z:${p//\//\\}"; }
 reg_value() { "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -nE "s/^ +$2 +REG_[A-Z_]+ +//p"; }
 reg_has_key() { "$wine" reg query "$1" >/dev/null 2>&1; }
 drive_c_files() { (cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -print | sort); }
 
 picture=tests/data/window/basn6a08.png
 mkdir -p "$work/linux-set"
-"$linux_cli" --quiet --preset windows --out "$work/linux-set" "$picture" || fail "the Linux velmora-cli failed"
+"$linux_cli" --quiet --preset windows --out "$work/linux-set" "$picture" || check_failed "the Linux velmora-cli failed"
 
 # mode | the root of its registry keys | its PATH key
 modes=(
@@ -102,33 +101,33 @@ for run in "${runs[@]}"; do
     IFS='|' read -r mode root path_key <<<"$row"
     before=$(drive_c_files)
     path_before=$(reg_value "$path_key" Path)
-    timeout 120 "$wine" "$(windows_path "$setup")" /S "/$mode" /ADDTOPATH
+    timeout 120 "$wine" "$(winepath_w "$setup")" /S "/$mode" /ADDTOPATH
     status=$?
     "$wineserver" -w
-    [ "$status" -eq 0 ] || fail "$suffix $mode: the installer ended with $status"
+    [ "$status" -eq 0 ] || check_failed "$suffix $mode: the installer ended with $status"
     instdir=$(reg_value "$root\\Software\\Velmora" InstallDir)
-    [ -n "$instdir" ] || { fail "$suffix $mode: no InstallDir in $root\\Software\\Velmora"; continue; }
+    [ -n "$instdir" ] || { check_failed "$suffix $mode: no InstallDir in $root\\Software\\Velmora"; continue; }
     unix_instdir=$("$wine" winepath -u "$instdir" 2>/dev/null | tr -d '\r')
     echo "$suffix $mode: installed into $instdir"
     for f in velmora-cli.exe velmora-send.exe README.txt Uninstall.exe licences/zlib.txt; do
-      [ -s "$unix_instdir/$f" ] || fail "$suffix $mode: $f was not installed"
+      [ -s "$unix_instdir/$f" ] || check_failed "$suffix $mode: $f was not installed"
     done
     [ -n "$(reg_value "$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmora" UninstallString)" ] ||
-      fail "$suffix $mode: no entry in the list of installed programs"
-    [[ ";$(reg_value "$path_key" Path);" == *";$instdir;"* ]] || fail "$suffix $mode: /ADDTOPATH did not put the folder on the PATH"
+      check_failed "$suffix $mode: no entry in the list of installed programs"
+    [[ ";$(reg_value "$path_key" Path);" == *";$instdir;"* ]] || check_failed "$suffix $mode: /ADDTOPATH did not put the folder on the PATH"
     if [ "$have_window" = 1 ]; then
-      [ -n "$(find "$WINEPREFIX/drive_c" -name 'Velmora.lnk' -path '*Start Menu*')" ] || fail "$suffix $mode: no Start-menu shortcut"
-      reg_has_key "$root\\Software\\Classes\\.png\\OpenWithProgids" || fail "$suffix $mode: .png has no Open with entry"
+      [ -n "$(find "$WINEPREFIX/drive_c" -name 'Velmora.lnk' -path '*Start Menu*')" ] || check_failed "$suffix $mode: no Start-menu shortcut"
+      reg_has_key "$root\\Software\\Classes\\.png\\OpenWithProgids" || check_failed "$suffix $mode: .png has no Open with entry"
       "$wine" reg query "$root\\Software\\Classes\\Applications\\velmora.exe\\shell\\open\\command" 2>/dev/null |
-        grep -qF 'velmora.exe" "%1"' || fail "$suffix $mode: no open command for velmora.exe"
+        grep -qF 'velmora.exe" "%1"' || check_failed "$suffix $mode: no open command for velmora.exe"
     fi
 
     # The installed velmora-cli.exe writes the Linux program's bytes.
     rm -rf "$work/wine-set"
     mkdir "$work/wine-set"
-    timeout 120 "$wine" "$instdir\\velmora-cli.exe" --quiet --preset windows --out "$(windows_path "$work/wine-set")" \
-      "$(windows_path "$picture")" >"$work/cli.log" 2>&1 || fail "$suffix $mode: velmora-cli.exe failed: $(cat "$work/cli.log")"
-    diff -r "$work/linux-set" "$work/wine-set" >/dev/null || fail "$suffix $mode: velmora-cli.exe wrote other files than velmora-cli"
+    timeout 120 "$wine" "$instdir\\velmora-cli.exe" --quiet --preset windows --out "$(winepath_w "$work/wine-set")" \
+      "$(winepath_w "$picture")" >"$work/cli.log" 2>&1 || check_failed "$suffix $mode: velmora-cli.exe failed: $(cat "$work/cli.log")"
+    diff -r "$work/linux-set" "$work/wine-set" >/dev/null || check_failed "$suffix $mode: velmora-cli.exe wrote other files than velmora-cli"
 
     # The silent uninstaller takes everything away again. It runs from a copy
     # of itself in a folder of its own in the temporary folder, which it marks
@@ -137,20 +136,20 @@ for run in "${runs[@]}"; do
     timeout 120 "$wine" "$instdir\\Uninstall.exe" /S
     status=$?
     "$wineserver" -w
-    [ "$status" -eq 0 ] || fail "$suffix $mode: the uninstaller ended with $status"
+    [ "$status" -eq 0 ] || check_failed "$suffix $mode: the uninstaller ended with $status"
     "$wine" wineboot -r >/dev/null 2>&1
     "$wineserver" -w
-    [ ! -e "$unix_instdir" ] || fail "$suffix $mode: the folder is left: $(cd "$unix_instdir" && find . | head)"
+    [ ! -e "$unix_instdir" ] || check_failed "$suffix $mode: the folder is left: $(cd "$unix_instdir" && find . | head)"
     left=$(diff <(echo "$before") <(drive_c_files) | grep '^>' | grep -vE '^> \./users/[^/]+/Temp/~nsu[0-9]*\.tmp$' || true)
-    [ -z "$left" ] || fail "$suffix $mode: files left behind: $left"
+    [ -z "$left" ] || check_failed "$suffix $mode: files left behind: $left"
     for key in "Software\\Velmora" "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmora" \
       "Software\\Classes\\Velmora.Picture" "Software\\Classes\\Applications\\velmora.exe"; do
-      ! reg_has_key "$root\\$key" || fail "$suffix $mode: registry key $root\\$key is left"
+      ! reg_has_key "$root\\$key" || check_failed "$suffix $mode: registry key $root\\$key is left"
     done
     [ -z "$(reg_value "$root\\Software\\Classes\\.png\\OpenWithProgids" Velmora.Picture)" ] &&
       ! "$wine" reg query "$root\\Software\\Classes\\.png\\OpenWithProgids" /v Velmora.Picture >/dev/null 2>&1 ||
-      fail "$suffix $mode: .png still opens with Velmora"
-    [ "$(reg_value "$path_key" Path)" = "$path_before" ] || fail "$suffix $mode: the PATH is not as before: $(reg_value "$path_key" Path)"
+      check_failed "$suffix $mode: .png still opens with Velmora"
+    [ "$(reg_value "$path_key" Path)" = "$path_before" ] || check_failed "$suffix $mode: the PATH is not as before: $(reg_value "$path_key" Path)"
   done
 done
 

@@ -27,18 +27,17 @@ source "$here/../support/lib.sh"
   skip "no Windows build in $bin (bash scripts/build-windows.sh --arch x86_64 makes one)"
 need_tools Xvfb xdotool import file
 case "$(file -b "$bin/velmora.exe")" in
-  *x86-64*) wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver64 cxx=x86_64-w64-mingw32-g++-posix ;;
-  *) wine=$(command -v wine || true) wineserver=$(command -v wineserver || true) cxx=i686-w64-mingw32-g++-posix ;;
+  *x86-64*) arch=x86_64 wine=/usr/lib/wine/wine64 cxx=x86_64-w64-mingw32-g++-posix ;;
+  *) arch=i686 wine=$(command -v wine || true) cxx=i686-w64-mingw32-g++-posix ;;
 esac
 [ -x "$wine" ] || skip "no Wine to run $(file -b "$bin/velmora.exe")"
 command -v "$cxx" >/dev/null 2>&1 || skip "$cxx is not installed"
 
 work=$(mktemp -d)
 app_pid=""
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
   [ -n "$app_pid" ] && { kill -9 "$app_pid"; wait "$app_pid"; } 2>/dev/null
-  [ -d "$WINEPREFIX" ] && "$wineserver" -k 2>/dev/null
+  declare -F wine_env_cleanup >/dev/null && wine_env_cleanup
   stop_xvfb
   wait 2>/dev/null
   rm -rf "$work"
@@ -55,17 +54,12 @@ probe() { "$wine" "$work/window_probe.exe" "$@" | tr -d '\r'; }
 # A display of our own, kept through the program's several starts.
 start_xvfb 1024x768x24 || fail "Xvfb did not start"
 
-# A fresh prefix. "宋体" (SimSun) is drawn with WenQuanYi Micro Hei, and Wine
-# draws the windows' frames itself (there is no window manager here), so the
-# screenshot shows the caption.
-"$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot: $(tail -5 "$work/wineboot.log")"
-printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"SimSun"="WenQuanYi Micro Hei"\r\n"宋体"="WenQuanYi Micro Hei"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n' |
-  iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$work/settings.reg"
-"$wine" regedit /S "$(winepath_w "$work/settings.reg")" || fail "regedit"
-# Wine's own fonts (Debian's fonts-wine), among them Marlett for the caption
-# buttons, where this Wine does not find them by itself.
-cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
-"$wineserver" -w
+# A fresh prefix (scripts/wine-env.sh: "宋体" drawn with WenQuanYi Micro Hei,
+# frames and caption drawn by Wine) on that display.
+VELMORA_WINE_ARCH=$arch VELMORA_WINE_KEEP_TRAP=1
+# shellcheck source=../../scripts/wine-env.sh
+source "$here/../../scripts/wine-env.sh" 2>"$work/wine-env.log" || fail "no Wine prefix: $(cat "$work/wine-env.log")"
+wine=$WINE
 
 mkdir "$work/art" "$work/other" "$work/cli"
 cp "$picture" "$work/art/app.png"

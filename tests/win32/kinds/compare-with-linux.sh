@@ -8,8 +8,8 @@
 #   bash tests/win32/kinds/compare-with-linux.sh LINUX_CLI WINDOWS_CLI_EXE [SIZES]
 #
 # SIZES defaults to 16,29,32,48,57,64,256 (shrinking, whole-number and other
-# enlargements of the 32-pixel test pictures). Runs in a fresh Wine prefix in
-# a temporary folder, which it removes.
+# enlargements of the 32-pixel test pictures). Runs in a fresh Wine prefix
+# (scripts/wine-env.sh), which it removes.
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
 linux_cli=$(realpath "${1:?the Linux velmora-cli}")
@@ -18,9 +18,10 @@ sizes=${3:-16,29,32,48,57,64,256}
 data=tests/data
 
 work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all
-trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true; rm -rf "$work"' EXIT
-/usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+VELMORA_WINE_ARCH=x86_64 VELMORA_WINE_KEEP_TRAP=1
+# shellcheck source=../../../scripts/wine-env.sh
+source scripts/wine-env.sh
+trap 'wine_env_cleanup; rm -rf "$work"' EXIT
 
 mkdir -p "$work/in"
 cp "$data"/tiff/*.tif* "$data"/metafile/*.emf "$data"/metafile/*.wmf "$work/in/"
@@ -32,7 +33,7 @@ for path in "$work"/in/*; do
   name=$(basename "$path")
   mkdir -p "$work/linux/$name" "$work/windows/$name"
   linux_text=$("$linux_cli" --quiet --sizes "$sizes" --out "$work/linux/$name" "$path" 2>&1) || true
-  windows_text=$(/usr/lib/wine/wine64 "$windows_cli" --quiet --sizes "$sizes" --out "Z:$work/windows/$name" "Z:$path" 2>&1 | tr -d '\r') || true
+  windows_text=$("$WINE" "$windows_cli" --quiet --sizes "$sizes" --out "Z:$work/windows/$name" "Z:$path" 2>&1 | tr -d '\r') || true
   python3 - "$work/linux/$name" "$work/windows/$name" "$sizes" "$name" "$linux_text" "$windows_text" <<'PY'
 import os, struct, sys, zlib
 linux, windows, sizes, name, linux_text, windows_text = sys.argv[1:7]
