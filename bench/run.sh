@@ -4,6 +4,10 @@
 # (VELMORA_THREADS=1) and with the default thread count, and prints a table:
 # job, floor median, velmora median, ratio, peak memory of each.
 #
+# Each comparison runs the two commands in turns, pair by pair
+# (bench/paired.py), so that the machine's drift during a run weighs on both
+# alike; ratios and differences are the medians over the pairs.
+#
 # Then the start-up job: velmora-cli --version against the floor run with no
 # arguments, with the targets: at most 3 ms and 3 MiB over the floor.
 #
@@ -22,8 +26,8 @@
 # Everything is built and written in a work folder outside the repository:
 # VELMORA_BENCH_DIR, else a new temporary folder (kept, its name printed).
 # velmora-cli is built there too unless VELMORA_CLI names one.
-# Needs gcc, cmake, ninja, hyperfine, python3, libpng-dev, zlib1g-dev and
-# GNU time (/usr/bin/time).
+# Needs gcc, cmake, ninja, python3, libpng-dev, zlib1g-dev and GNU time
+# (/usr/bin/time).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -39,7 +43,7 @@ while [ $# -gt 0 ]; do
     *) echo "usage: bench/run.sh [--runs N] [--jobs \"PICTURE/PRESET ...\"] [--no-packager]" >&2; exit 2 ;;
   esac
 done
-for tool in gcc hyperfine python3 /usr/bin/time; do
+for tool in gcc python3 /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
 done
 [ -f "$source_dir/floor.c" ] || { echo "bench: no floor.c in $source_dir" >&2; exit 1; }
@@ -73,6 +77,8 @@ sizes_of() {
   esac
 }
 
+paired() { python3 "$root/bench/paired.py" "$@"; }
+
 # Peak resident memory of one run, in KiB.
 # (GNU time writes a line before it when the command exits non-zero.)
 peak_kib() { /usr/bin/time -f "%M" -o "$work/peak.txt" "$@" >/dev/null 2>&1; tail -n1 "$work/peak.txt"; }
@@ -92,8 +98,7 @@ for job in $jobs; do
     floor_cmd="$work/floor $work/$picture.png $out_floor $sizes"
     velmora_cmd="$cli --preset $preset --out $out_velmora $work/$picture.png"
     json=$work/$picture-$preset-$mode.json
-    hyperfine -N --warmup 1 --runs "$runs" --style none --export-json "$json" "$floor_cmd" "$velmora_cmd" \
-      >/dev/null 2>>"$work/hyperfine.log"
+    paired --runs "$runs" "$json" -- $floor_cmd -- $velmora_cmd
     floor_peak=$(peak_kib $floor_cmd)
     velmora_peak=$(peak_kib $velmora_cmd)
     same=identical
@@ -108,7 +113,8 @@ unset VELMORA_THREADS
 [ ! -s "$results" ] || python3 - "$results" <<'PY'
 import json, sys
 
-# Targets: single-threaded at most 1.05 x the floor or the floor + 3 ms;
+# Targets (over the pairs' medians): single-threaded at most 1.05 x the
+# floor or the floor + 3 ms;
 # by default at most 0.85 x on photo1024/osx and 0.75 x on photo4096/iphone;
 # peak memory at most the floor's + 10 MiB.
 default_targets = {"photo1024/osx": 0.85, "photo4096/iphone": 0.75}
@@ -117,12 +123,12 @@ print(f"{'job':<18} {'threads':<8} {'floor ms':>9} {'velmora ms':>11} {'ratio':>
 all_met = True
 for line in open(sys.argv[1]):
     job, mode, path, floor_peak, velmora_peak, same = line.rstrip("\n").split("\t")
-    floor, velmora = (r["median"] for r in json.load(open(path))["results"])
-    ratio = velmora / floor
+    result = json.load(open(path))
+    floor, velmora = result["a"]["median"], result["b"]["median"]
+    ratio, difference = result["pair_ratio_median"], result["pair_difference_median"]
     floor_mib, velmora_mib = int(floor_peak) / 1024, int(velmora_peak) / 1024
     if mode == "single":
-        limit = max(1.05 * floor, floor + 0.003)
-        met, goal = velmora <= limit, f"<= {limit * 1000:.1f} ms"
+        met, goal = ratio <= 1.05 or difference <= 0.003, "<= 1.05 x or + 3 ms"
     elif job in default_targets:
         met, goal = ratio <= default_targets[job], f"<= {default_targets[job]:.2f} x"
     else:
@@ -136,21 +142,21 @@ print("every target met" if all_met else "some targets missed")
 PY
 
 # The start-up job: `velmora-cli --version` against the floor run with no
-# arguments (it prints its usage and exits 2), paired in one hyperfine run
-# of 20 times the runs, as each takes a few milliseconds.
+# arguments (it prints its usage and exits 2), 20 times the runs' pairs, as
+# each takes a few milliseconds.
 # Targets: at most the floor + 3 ms, and at most the floor's peak + 3 MiB.
 json=$work/startup.json
-hyperfine -N -i --warmup 5 --runs $((runs * 20)) --style none --export-json "$json" "$work/floor" "$cli --version" \
-  >/dev/null 2>>"$work/hyperfine.log"
+paired --runs $((runs * 20)) --warmup 5 --any-status "$json" -- "$work/floor" -- "$cli" --version
 floor_peak=$(peak_kib "$work/floor")
 velmora_peak=$(peak_kib "$cli" --version)
 echo
 python3 - "$json" "$floor_peak" "$velmora_peak" <<'PY'
 import json, sys
 
-floor, velmora = (r["median"] for r in json.load(open(sys.argv[1]))["results"])
+result = json.load(open(sys.argv[1]))
+floor, velmora = result["a"]["median"], result["b"]["median"]
 floor_mib, velmora_mib = int(sys.argv[2]) / 1024, int(sys.argv[3]) / 1024
-met = velmora <= floor + 0.003 and velmora_mib <= floor_mib + 3
+met = result["pair_difference_median"] <= 0.003 and velmora_mib <= floor_mib + 3
 print(f"{'start-up job':<27} {'floor ms':>9} {'velmora ms':>11} {'floor MiB':>10} {'velmora MiB':>12}  target")
 print(f"{'velmora-cli --version':<27} {floor * 1000:9.1f} {velmora * 1000:11.1f} {floor_mib:10.1f} {velmora_mib:12.1f}  "
       f"<= floor + 3 ms, <= floor + 3 MiB {'met' if met else 'MISSED'}")
@@ -176,8 +182,7 @@ mkdir -p "$out_pack"
 velmora_cmd="$cli --quiet --filter lanczos $packages $work/photo1024.png"
 tauri_cmd="$tauri icon $work/photo1024.png -o $work/out/packages-tauri"
 json=$work/packages.json
-hyperfine -N --warmup 1 --runs "$runs" --style none --export-json "$json" "$tauri_cmd" "$velmora_cmd" \
-  >/dev/null 2>>"$work/hyperfine.log"
+paired --runs "$runs" "$json" -- $tauri_cmd -- $velmora_cmd
 tauri_peak=$(peak_kib $tauri_cmd)
 velmora_peak=$(peak_kib $velmora_cmd)
 velmora_files=$(find "$out_pack" -type f | wc -l)
@@ -190,9 +195,10 @@ python3 - "$json" "$tauri_peak" "$velmora_peak" "$tauri_files" "$velmora_files" 
 import json, sys
 
 # Targets: at most 0.2 x tauri icon's wall time, at most its peak memory.
-tauri, velmora = (r["median"] for r in json.load(open(sys.argv[1]))["results"])
+result = json.load(open(sys.argv[1]))
+tauri, velmora = result["a"]["median"], result["b"]["median"]
 tauri_mib, velmora_mib = int(sys.argv[2]) / 1024, int(sys.argv[3]) / 1024
-ratio = velmora / tauri
+ratio = result["pair_ratio_median"]
 met = ratio <= 0.2 and velmora_mib <= tauri_mib
 print(f"{'job':<22} {'tauri ms':>9} {'velmora ms':>11} {'ratio':>6} {'tauri MiB':>10} {'velmora MiB':>12} "
       f"{'files':>11}  target")
