@@ -30,7 +30,22 @@ constexpr HelpHeading kHelpHeadings[] = {
     {HelpGroup::Look, "Look", ""},
     {HelpGroup::Run, "Run", ""},
     {HelpGroup::Doctor, "Icon doctor", ""},
+    {HelpGroup::Project, "Project", ""},
 };
+
+// What init and sync do, before their options.
+constexpr std::string_view kInitText =
+    "Writes velmora.toml in the project's folder: PICTURE (a path inside the project) as the\n"
+    "main source and the splash logo, and a target for each framework found there (Tauri,\n"
+    "Capacitor, Electron, Flutter, React Native, a plain Android app, an Xcode project),\n"
+    "each option commented. It never replaces a velmora.toml that is there.\n";
+constexpr std::string_view kSyncText =
+    "Writes the icons that velmora.toml names where each framework of the project looks for\n"
+    "them. A file whose bytes would not change is not touched, so a second sync writes\n"
+    "nothing. Prints one line per file written (or stale, or that would be written).\n";
+constexpr std::string_view kProjectStatus =
+    "Exit status: 0 done, 1 a failure (its text on stderr) or stale files (--check),\n"
+    "2 usage or an error in velmora.toml (\"velmora.toml:LINE: key: what is wrong\").\n";
 
 // "--out DIR", or the option alone when it takes no value.
 std::string Form(const OptionRow& option, std::string_view value) {
@@ -119,10 +134,20 @@ std::string UsageText(Command command) {
     const std::string options = UsageLine(command, line);
     if (!options.empty()) text += options + "\n" + indent;
   }
-  return text + std::string(row.operands);
+  text += std::string(row.operands);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
+  return text;
 }
 
-std::string HelpText() {
+std::string HelpText(Command command) {
+  if (command != Command::Icons) {
+    std::string text(command == Command::Init ? kInitText : kSyncText);
+    for (const HelpHeading& heading : kHelpHeadings) {
+      const std::string group = HelpGroupText(heading, command);
+      if (group.find("\n  -") != std::string::npos) text += group;
+    }
+    return text + "\n" + std::string(kProjectStatus);
+  }
   std::string text = std::string(
                          "Writes the icon set of a size preset for each PICTURE: one NxN.png per edge length,\n"
                          "the picture drawn over white, exactly as the ") +
@@ -139,6 +164,9 @@ std::string HelpText() {
          "Prints one line per file written; with any option beyond --preset and --out, also a\n"
          "summary line (files, bytes, time) on stderr.\n"
          "Exit status: 0 done, 1 a failure (its text on stderr) or stale files (--check), 2 usage.\n"
+         "\n"
+         "Projects: velmora-cli init PICTURE writes velmora.toml for the frameworks of the current\n"
+         "folder; velmora-cli sync then writes their icons in place (see velmora-cli sync --help).\n"
          "\n"
          "Examples\n"
          "  velmora-cli --preset osx art/app.png\n"

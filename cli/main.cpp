@@ -10,6 +10,7 @@
 #include "cli/option_table.h"
 #include "cli/options.h"
 #include "cli/progress.h"
+#include "cli/project_commands.h"
 #include "cli/run.h"
 #include "graphics/core/picture_threads.h"
 #include "icons/thread_setting.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
   velmora::platform::ConsoleStreams console;
   const ParseResult parsed = ParseArguments(arguments.Arguments());
   if (parsed.options.help) {
-    console.Print(UsageText() + "\n\n" + HelpText());
+    console.Print(UsageText(parsed.options.command) + "\n\n" + HelpText(parsed.options.command));
     return 0;
   }
   if (parsed.options.version) {
@@ -36,5 +37,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   velmora::SetPictureThreads(velmora::ReadThreadSetting());
+  switch (parsed.options.command) {
+    case Command::Init: return RunInit(parsed.options, console.Out(), console.Err());
+    case Command::Sync: return RunSync(parsed.options, console.Out(), console.Err());
+    case Command::Icons: break;
+  }
   return Run(parsed.options, console.Out(), console.Err(), StderrIsTerminal());
 }

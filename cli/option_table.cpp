@@ -139,7 +139,7 @@ std::vector<std::string> PresetNames() {
 
 std::vector<std::string> FilterNames() {
   std::vector<std::string> names;
-  for (const ResampleFilter filter : {ResampleFilter::Nearest, ResampleFilter::Box, ResampleFilter::Lanczos})
+  for (const ResampleFilter filter : kResampleFilters)
     names.emplace_back(FilterName(filter));
   return names;
 }
@@ -172,6 +172,8 @@ std::string PresetList() {
   }
   return text;
 }
+
+constexpr CommandSet kAllCommands = Bit(Command::Icons) | Bit(Command::Init) | Bit(Command::Sync);
 
 using enum HelpGroup;
 using enum UsageShape;
@@ -267,12 +269,13 @@ const std::vector<OptionRow>& Table() {
       {.name = "--check", .group = Run,
        .help = {"write nothing; exit 0 when every file exists with exactly the bytes",
                 "it would get, else list the stale ones on stdout and exit 1"},
-       .usageLine = 4, .apply = SetMode<Mode::Check>},
+       .usageLine = 4, .apply = SetMode<Mode::Check>, .commands = Bit(Command::Icons) | Bit(Command::Sync)},
       {.name = "--dry-run", .group = Run, .help = {"write nothing; list the files that would be written"},
-       .usageLine = 4, .usageShape = OrPrevious, .apply = SetMode<Mode::DryRun>},
+       .usageLine = 4, .usageShape = OrPrevious, .apply = SetMode<Mode::DryRun>,
+       .commands = Bit(Command::Icons) | Bit(Command::Sync)},
       {.name = "--quiet", .group = Run, .help = {"print nothing but failures"}, .usageLine = 4,
-       .apply = SetFlag<&Options::quiet>},
-      {.name = "--help", .group = Run, .help = {"show this text"}, .apply = ShowHelp},
+       .apply = SetFlag<&Options::quiet>, .commands = kAllCommands},
+      {.name = "--help", .group = Run, .help = {"show this text"}, .apply = ShowHelp, .commands = kAllCommands},
       {.name = "--version", .group = Run, .help = {"show the version"}, .apply = ShowVersion},
 
       // Icon doctor
@@ -293,12 +296,20 @@ const std::vector<OptionRow>& Table() {
                 "squircle masks, labelled with size and file (with --dry-run or --lint,",
                 "the sheet is the only file written)"},
        .usageLine = 6, .apply = SetPreview},
+
+      // Projects: init and sync
+      {.name = "--project", .value = "DIR", .group = Project,
+       .help = {"the project's folder, where velmora.toml is (default: the current one)"},
+       .usageLine = 1, .apply = SetFileOrFolder<&Options::project>,
+       .commands = Bit(Command::Init) | Bit(Command::Sync)},
   };
   return table;
 }
 
 const CommandRow kCommands[] = {
     {.command = Command::Icons, .name = "", .operands = "PICTURE...", .crossCheck = CheckIconOptions},
+    {.command = Command::Init, .name = "init", .operands = "PICTURE", .crossCheck = CheckInitOptions},
+    {.command = Command::Sync, .name = "sync", .operands = "", .crossCheck = CheckSyncOptions},
 };
 
 }  // namespace

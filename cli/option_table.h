@@ -14,7 +14,7 @@
 namespace velmora::cli {
 
 // The headings of --help, in its order.
-enum class HelpGroup { IconSet, Packages, Masters, Look, Run, Doctor };
+enum class HelpGroup { IconSet, Packages, Masters, Look, Run, Doctor, Project };
 
 // How an option stands in the usage line, with the option before it there.
 enum class UsageShape {
@@ -74,8 +74,8 @@ const CommandRow& CommandOf(Command command);
 // The option of the command by its name; nullptr when there is none.
 const OptionRow* FindOption(Command command, std::string_view name);
 
-// The usage line of a command and --help of the default form.
+// The usage line of a command and its --help.
 std::string UsageText(Command command = Command::Icons);
-std::string HelpText();
+std::string HelpText(Command command = Command::Icons);
 
 }  // namespace velmora::cli

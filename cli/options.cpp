@@ -10,6 +10,7 @@
 #include "icons/packager/ico_writer.h"
 #include "icons/packager/icon_renderer.h"
 #include "icons/packager/linux_theme.h"
+#include "icons/packager/style_values.h"
 
 namespace velmora::cli {
 
@@ -53,39 +54,18 @@ std::optional<std::vector<int>> ParseSizes(std::string_view text, std::string& e
 }
 
 std::optional<double> ParsePadding(std::string_view text, std::string& error) {
-  std::string_view number = Trim(text);
-  if (!number.empty() && number.back() == '%') number.remove_suffix(1);
-  double value = 0;
-  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (number.empty() || ec != std::errc() || end != number.data() + number.size() || !std::isfinite(value) ||
-      value < 0 || value >= kMaxPaddingPercent) {
-    error = "--padding: '" + std::string(text) + "' is not a percentage from 0 to under 50";
-    return std::nullopt;
-  }
+  const std::optional<double> value = PaddingFromText(text);
+  if (!value) error = "--padding: '" + std::string(text) + "' is not " + std::string(kPaddingRule);
   return value;
 }
 
 bool ParseBackground(std::string_view text, std::optional<Rgb>& colour, std::string& error) {
-  const std::string name = AsciiLower(Trim(text));
-  std::string_view hex = name;
-  if (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
-  const bool allHex = std::all_of(hex.begin(), hex.end(), [](char c) { return HexDigit(c) >= 0; });
-  if (name == "none") {
-    colour.reset();
-  } else if (name == "white") {
-    colour = kWhite;
-  } else if (name == "black") {
-    colour = Rgb{0, 0, 0};
-  } else if (allHex && hex.size() == 6) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1])); };
-    colour = Rgb{byte(0), byte(2), byte(4)};
-  } else if (allHex && hex.size() == 3 && name.front() == '#') {
-    const auto nibble = [&](std::size_t i) { return static_cast<std::uint8_t>(HexDigit(hex[i]) * 17); };
-    colour = Rgb{nibble(0), nibble(1), nibble(2)};
-  } else {
-    error = "--background: '" + std::string(text) + "' is not a colour (#RRGGBB, #RGB, white, black) or none";
+  const std::optional<std::optional<Rgb>> value = BackgroundFromText(text);
+  if (!value) {
+    error = "--background: '" + std::string(text) + "' is not " + std::string(kBackgroundRule);
     return false;
   }
+  colour = *value;
   return true;
 }
 
@@ -236,6 +216,17 @@ std::string CheckIconOptions(const Options& o) {
   if (!o.masters.empty() && o.pictures.size() > 1) return "--master takes one picture";
   if (o.WantsPackages() && o.pictures.size() > 1)
     return "--ico, --icns, --android, --ios, --web, --msix and --linux take one picture";
+  return {};
+}
+
+std::string CheckInitOptions(const Options& o) {
+  if (o.pictures.empty()) return "init needs the PICTURE the icons are made from";
+  if (o.pictures.size() > 1) return "init takes one PICTURE";
+  return {};
+}
+
+std::string CheckSyncOptions(const Options& o) {
+  if (!o.pictures.empty()) return "sync takes no PICTURE: velmora.toml names the pictures";
   return {};
 }
 

@@ -23,9 +23,10 @@ inline constexpr std::size_t kMaxSizeCount = 64;
 // Lint: write nothing; report what would go wrong with the icons.
 enum class Mode { Write, Check, DryRun, Lint };
 
-// The forms of the command line (cli/option_table.h): today one, the
-// default, which makes icons from pictures.
-enum class Command { Icons };
+// The forms of the command line (cli/option_table.h): the default, which
+// makes icons from pictures, and the project commands: init writes a
+// project file, sync writes the icons it names.
+enum class Command { Icons, Init, Sync };
 
 struct Options {
   Command command = Command::Icons;
@@ -63,6 +64,9 @@ struct Options {
   Mode mode = Mode::Write;
   bool quiet = false;
 
+  // init and sync: the project's folder (--project); none: the current one.
+  std::optional<std::string> project;
+
   // The icon doctor: --strict makes --lint's warnings fail the run;
   // --preview draws every icon the run writes on one sheet.
   bool strict = false;
@@ -93,9 +97,11 @@ struct ParseResult {
 // --help or --version was given, the checks between them.
 ParseResult ParseArguments(std::span<const char* const> arguments);
 
-// The checks between the options of the default form, once every argument
-// is read: the first usage error, else empty.
+// The checks between the options of each form, once every argument is
+// read: the first usage error, else empty.
 std::string CheckIconOptions(const Options& options);
+std::string CheckInitOptions(const Options& options);
+std::string CheckSyncOptions(const Options& options);
 
 // The parts, for their own tests and messages. Each returns nothing and
 // fills `error` when the text is not acceptable.

@@ -18,12 +18,13 @@ packages=(
   xvfb xauth xdotool x11-utils
   imagemagick python3-pil
   clang libclang-rt-14-dev
-  hyperfine
   # The .deb and its checks (scripts/package.sh, tests/package/test.sh).
   scdoc man-db dpkg-dev lintian desktop-file-utils appstream bash-completion
   # The Windows zip and installer, the cross build they carry and the Wine
   # run that tests them (tests/package/windows.sh).
   zip unzip nsis
+  # velmora-cli's project file and the project files it edits (init, sync)
+  libtomlplusplus-dev nlohmann-json3-dev libpugixml-dev
   # velmora-cli's SVG and WebP masters, and the SVG reference renderer of its tests
   librsvg2-dev librsvg2-bin libwebp-dev
   # The Windows build (mingw-w64, posix threads; zlib; GoogleTest's sources)

@@ -1,17 +1,17 @@
 #include "icons/packager/android_set.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "icons/packager/icon_shapes.h"
 #include "icons/packager/png_rgba_writer.h"
+#include "icons/packager/style_values.h"
 
 namespace velmora {
 
 namespace {
 
-std::string MipmapFolder(const std::string& moduleFolder, std::string_view density) {
-  return JoinPath(moduleFolder, "res/mipmap-" + std::string(density));
+std::string MipmapFolder(const std::string& resFolder, std::string_view density) {
+  return JoinPath(resFolder, "mipmap-" + std::string(density));
 }
 
 }  // namespace
@@ -50,27 +50,31 @@ std::string AdaptiveIconXml() {
 }
 
 std::string BackgroundColourXml(Rgb colour) {
-  char hex[8];
-  std::snprintf(hex, sizeof hex, "#%02X%02X%02X", colour.r, colour.g, colour.b);
   return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
          "<resources>\n"
          "    <color name=\"ic_launcher_background\">" +
-         std::string(hex) + "</color>\n</resources>\n";
+         ColourText(colour) + "</color>\n</resources>\n";
 }
 
 std::vector<std::string> AndroidFolders(const std::string& moduleFolder) {
+  const std::string resFolder = JoinPath(moduleFolder, "res");
   std::vector<std::string> folders;
-  for (const AndroidDensity& d : kAndroidDensities) folders.push_back(MipmapFolder(moduleFolder, d.name));
-  folders.push_back(JoinPath(moduleFolder, "res/mipmap-anydpi-v26"));
-  folders.push_back(JoinPath(moduleFolder, "res/values"));
+  for (const AndroidDensity& d : kAndroidDensities) folders.push_back(MipmapFolder(resFolder, d.name));
+  folders.push_back(JoinPath(resFolder, "mipmap-anydpi-v26"));
+  folders.push_back(JoinPath(resFolder, "values"));
   return folders;
 }
 
 std::vector<PlannedFile> PlanAndroidSet(IconRenderer& renderer, const std::string& moduleFolder,
                                         const IconStyle& style) {
+  return PlanAndroidResources(renderer, JoinPath(moduleFolder, "res"), style);
+}
+
+std::vector<PlannedFile> PlanAndroidResources(IconRenderer& renderer, const std::string& resFolder,
+                                              const IconStyle& style) {
   std::vector<PlannedFile> files;
   for (const AndroidDensity& d : kAndroidDensities) {
-    const std::string folder = MipmapFolder(moduleFolder, d.name);
+    const std::string folder = MipmapFolder(resFolder, d.name);
     files.push_back({JoinPath(folder, "ic_launcher.png"), [&renderer, style, d] {
                        return renderer.IconPng(d.launcher, style.paddingPercent, style.background);
                      }, IconPixels(d.launcher)});
@@ -79,7 +83,7 @@ std::vector<PlannedFile> PlanAndroidSet(IconRenderer& renderer, const std::strin
                      IconPixels(d.launcher)});
   }
   for (const AndroidDensity& d : kAndroidDensities) {
-    const std::string folder = MipmapFolder(moduleFolder, d.name);
+    const std::string folder = MipmapFolder(resFolder, d.name);
     const int edge = AdaptivePictureEdge(d.layer, style.paddingPercent);
     files.push_back({JoinPath(folder, "ic_launcher_foreground.png"), [&renderer, d, edge] {
                        return EncodePngWithAlpha(renderer.Place(d.layer, edge, std::nullopt));
@@ -90,10 +94,10 @@ std::vector<PlannedFile> PlanAndroidSet(IconRenderer& renderer, const std::strin
                      }, IconPixels(d.layer)});
   }
   for (const char* name : {"ic_launcher.xml", "ic_launcher_round.xml"})
-    files.push_back({JoinPath(moduleFolder, std::string("res/mipmap-anydpi-v26/") + name),
+    files.push_back({JoinPath(resFolder, std::string("mipmap-anydpi-v26/") + name),
                      [] { return TextBytes(AdaptiveIconXml()); }});
   const Rgb background = style.background.value_or(kWhite);
-  files.push_back({JoinPath(moduleFolder, "res/values/ic_launcher_background.xml"),
+  files.push_back({JoinPath(resFolder, "values/ic_launcher_background.xml"),
                    [background] { return TextBytes(BackgroundColourXml(background)); }});
   return files;
 }

@@ -73,6 +73,10 @@ std::vector<std::string> AndroidFolders(const std::string& moduleFolder);
 // style's background, white when there is none.
 std::vector<PlannedFile> PlanAndroidSet(IconRenderer& renderer, const std::string& moduleFolder,
                                         const IconStyle& style);
+// The same files under a resource folder itself (MODULE/res, or another
+// folder laid out the same way).
+std::vector<PlannedFile> PlanAndroidResources(IconRenderer& renderer, const std::string& resFolder,
+                                              const IconStyle& style);
 
 // The text of res/mipmap-anydpi-v26/ic_launcher.xml (and of
 // ic_launcher_round.xml beside it) and of res/values/ic_launcher_background.xml.

@@ -22,6 +22,10 @@ enum class ResampleFilter {
   Lanczos,  // Lanczos window of 3 lobes, widened by the reduction factor when shrinking
 };
 
+// Every filter, in the order help texts list them.
+inline constexpr ResampleFilter kResampleFilters[] = {ResampleFilter::Nearest, ResampleFilter::Box,
+                                                      ResampleFilter::Lanczos};
+
 std::string_view FilterName(ResampleFilter filter);
 std::optional<ResampleFilter> FilterByName(std::string_view name);
 

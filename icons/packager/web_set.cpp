@@ -75,6 +75,14 @@ std::string WebHeadHtml() {
   return html;
 }
 
+PlannedFile PlanMaskableIcon(IconRenderer& renderer, const std::string& path, int n, const IconStyle& style) {
+  const double padding = style.paddingPercent;
+  const Rgb opaque = style.background.value_or(kWhite);
+  return {path, [&renderer, padding, opaque, n] {
+            return EncodeIconPng(renderer.Place(n, MaskablePictureEdge(n, padding), opaque));
+          }, IconPixels(n)};
+}
+
 std::vector<PlannedFile> PlanWebSet(IconRenderer& renderer, const std::string& folder, const IconStyle& style) {
   const double padding = style.paddingPercent;
   const std::optional<Rgb> background = style.background;
@@ -96,9 +104,7 @@ std::vector<PlannedFile> PlanWebSet(IconRenderer& renderer, const std::string& f
       files.push_back({path, [&renderer, padding, background, n] { return renderer.IconPng(n, padding, background); },
                        IconPixels(n)});
     } else if (purpose == "maskable") {
-      files.push_back({path, [&renderer, padding, opaque, n] {
-                         return EncodeIconPng(renderer.Place(n, MaskablePictureEdge(n, padding), opaque));
-                       }, IconPixels(n)});
+      files.push_back(PlanMaskableIcon(renderer, path, n, style));
     } else {
       files.push_back({path, [&renderer, padding, n] {
                          const int box = PaddedEdge(n, padding);

@@ -28,6 +28,10 @@ inline constexpr double kMaskableSafeDiameter = 0.8;
 // the safe circle, less the padding.
 int MaskablePictureEdge(int n, double paddingPercent);
 
+// A maskable icon of n x n pixels: opaque (over white when the style has no
+// background), the picture inside the safe circle.
+PlannedFile PlanMaskableIcon(IconRenderer& renderer, const std::string& path, int n, const IconStyle& style);
+
 // The text of manifest.webmanifest and of head.html.
 std::string WebManifestJson();
 std::string WebHeadHtml();

@@ -207,7 +207,7 @@ std::set<std::string> ManPageOptions() {
 
 TEST(ManPage, DescribesEveryOptionOfTheTableAndNoOther) {
   std::set<std::string> table;
-  for (const OptionRow* option : IconOptions()) table.emplace(option->name);
+  for (const OptionRow& option : OptionTable()) table.emplace(option.name);
   const std::set<std::string> page = ManPageOptions();
   for (const std::string& name : table) EXPECT_EQ(page.count(name), 1u) << "velmora-cli(1) does not describe " << name;
   for (const std::string& name : page) EXPECT_EQ(table.count(name), 1u) << "velmora-cli(1) describes " << name;

@@ -34,7 +34,7 @@ launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/i686-linux.cmake" \
-  -DVELMORA_GUI=OFF -DVELMORA_MODULES=OFF -DVELMORA_TESTS=ON "${launcher[@]}" >/dev/null
+  -DVELMORA_GUI=OFF -DVELMORA_MODULES=OFF -DVELMORA_PROJECTS=OFF -DVELMORA_TESTS=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # The tests start velmora-cli by its path in the build tree (through the

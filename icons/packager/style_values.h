@@ -1,0 +1,32 @@
+// The texts a packager option's value is written as, read the same way on
+// the command line and in a project file: the padding and a colour. Each
+// caller words its own message around the rule text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "graphics/core/surface.h"
+
+namespace velmora {
+
+// "12", "12.5" or "12%": a percentage from 0 to under kMaxPaddingPercent.
+std::optional<double> PaddingFromText(std::string_view text);
+inline constexpr std::string_view kPaddingRule = "a percentage from 0 to under 50";
+
+// "#RRGGBB", "RRGGBB", "#RGB", "white" or "black" (any case, spaces around
+// allowed).
+std::optional<Rgb> ColourFromText(std::string_view text);
+inline constexpr std::string_view kColourRule = "a colour (#RRGGBB, #RGB, white, black)";
+
+// A colour, or "none" for a transparent background: the outer optional is
+// empty when the text is neither.
+std::optional<std::optional<Rgb>> BackgroundFromText(std::string_view text);
+inline constexpr std::string_view kBackgroundRule = "a colour (#RRGGBB, #RGB, white, black) or none";
+
+// "#RRGGBB" in upper case, as Android resources and the project file's
+// starter write colours.
+std::string ColourText(Rgb colour);
+
+}  // namespace velmora

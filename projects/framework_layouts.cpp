@@ -1,0 +1,227 @@
+#include "projects/framework_layouts.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+#include "icons/packager/android_set.h"
+#include "icons/packager/desktop_icons.h"
+#include "icons/packager/web_set.h"
+
+namespace velmora::projects {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+// One PNG: the picture at n x n in the target's style.
+PlannedFile Png(IconRenderer& renderer, const std::string& path, int n, const IconStyle& style) {
+  return {path, [&renderer, n, style] { return renderer.IconPng(n, style.paddingPercent, style.background); },
+          IconPixels(n)};
+}
+
+struct NamedSize {
+  std::string_view name;
+  int pixels;
+};
+
+// The files of Tauri's icon folder, as its CLI's `icon` command names them
+// and its configuration template lists them (desktop bundles and the
+// Windows Store logos).
+constexpr std::array<NamedSize, 15> kTauriPngs = {{
+    {"32x32.png", 32},
+    {"64x64.png", 64},
+    {"128x128.png", 128},
+    {"128x128@2x.png", 256},
+    {"icon.png", 512},
+    {"Square30x30Logo.png", 30},
+    {"Square44x44Logo.png", 44},
+    {"Square71x71Logo.png", 71},
+    {"Square89x89Logo.png", 89},
+    {"Square107x107Logo.png", 107},
+    {"Square142x142Logo.png", 142},
+    {"Square150x150Logo.png", 150},
+    {"Square284x284Logo.png", 284},
+    {"Square310x310Logo.png", 310},
+    {"StoreLogo.png", 50},
+}};
+
+// Tauri's icons/ios: the files of the AppIcon set of its Xcode project
+// template, which `tauri ios init` copies into gen/apple. The "-1" copies
+// are the iPad slots of the same pixel size.
+constexpr std::array<NamedSize, 18> kTauriIosFiles = {{
+    {"AppIcon-20x20@1x.png", 20},     {"AppIcon-20x20@2x.png", 40},   {"AppIcon-20x20@2x-1.png", 40},
+    {"AppIcon-20x20@3x.png", 60},     {"AppIcon-29x29@1x.png", 29},   {"AppIcon-29x29@2x.png", 58},
+    {"AppIcon-29x29@2x-1.png", 58},   {"AppIcon-29x29@3x.png", 87},   {"AppIcon-40x40@1x.png", 40},
+    {"AppIcon-40x40@2x.png", 80},     {"AppIcon-40x40@2x-1.png", 80}, {"AppIcon-40x40@3x.png", 120},
+    {"AppIcon-512@2x.png", 1024},     {"AppIcon-60x60@2x.png", 120},  {"AppIcon-60x60@3x.png", 180},
+    {"AppIcon-76x76@1x.png", 76},     {"AppIcon-76x76@2x.png", 152},  {"AppIcon-83.5x83.5@2x.png", 167},
+}};
+
+// electron-builder's build resources: the Linux icon set it reads from
+// build/icons, named NxN.png.
+constexpr std::array<int, 9> kElectronLinuxSizes = {16, 24, 32, 48, 64, 128, 256, 512, 1024};
+
+// Flutter's web template: the manifest's icons and the favicon.
+constexpr std::array<NamedSize, 2> kFlutterWebIcons = {{{"icons/Icon-192.png", 192}, {"icons/Icon-512.png", 512}}};
+constexpr std::array<NamedSize, 2> kFlutterMaskableIcons = {
+    {{"icons/Icon-maskable-192.png", 192}, {"icons/Icon-maskable-512.png", 512}}};
+constexpr NamedSize kFlutterFavicon = {"favicon.png", 16};
+
+class Planner {
+ public:
+  Planner(const Project& project, const Target& target, const std::string& root, TargetPictures& pictures)
+      : project_(project), target_(target), folder_(TargetFolder(root, target)), pictures_(pictures) {}
+
+  std::vector<PlannedFile> Plan() {
+    switch (target_.framework) {
+      case Framework::Tauri: Tauri(); break;
+      case Framework::Capacitor: Capacitor(); break;
+      case Framework::Electron: Electron(); break;
+      case Framework::Flutter: Flutter(); break;
+      case Framework::ReactNative: ReactNative(); break;
+      case Framework::Android: Android(Path("app/src/main/res")); break;
+      case Framework::Xcode: Xcode(); break;
+    }
+    return std::move(files_);
+  }
+
+ private:
+  std::string Path(std::string_view relative) const { return JoinPath(folder_, std::string(relative)); }
+  const IconStyle& style() const { return target_.style; }
+  void Add(std::vector<PlannedFile> more) {
+    for (PlannedFile& file : more) files_.push_back(std::move(file));
+  }
+
+  void Android(const std::string& resFolder) {
+    Add(PlanAndroidResources(pictures_.Icon(Platform::Android), resFolder, style()));
+  }
+  // The app icon set of an asset catalog.
+  void Ios(const std::string& catalog) {
+    Add(PlanIosSet(pictures_.Icon(Platform::Ios), catalog, false, style(), pictures_.IosAppearances()));
+  }
+  void Ico(const std::string& path) { files_.push_back(PlanIco(pictures_.Icon(Platform::Windows), path, kIcoSizes, style())); }
+  void Icns(const std::string& path) { files_.push_back(PlanIcns(pictures_.Icon(Platform::Macos), path, style())); }
+
+  void Tauri() {
+    const std::string tauri = Path("src-tauri");
+    const std::string icons = JoinPath(tauri, "icons");
+    IconRenderer& main = pictures_.Icon(Platform::Main);
+    for (const NamedSize& f : kTauriPngs) files_.push_back(Png(main, JoinPath(icons, std::string(f.name)), f.pixels, style()));
+    Ico(JoinPath(icons, "icon.ico"));
+    Icns(JoinPath(icons, "icon.icns"));
+    Android(JoinPath(icons, "android"));
+    IconRenderer& ios = pictures_.Icon(Platform::Ios);
+    // App Store icons carry no alpha: the iOS files are opaque, over white
+    // when the style has none.
+    IconStyle opaque = style();
+    if (!opaque.background) opaque.background = kWhite;
+    for (const NamedSize& f : kTauriIosFiles)
+      files_.push_back(Png(ios, JoinPath(icons, "ios/" + std::string(f.name)), f.pixels, opaque));
+    if (IsFolder(JoinPath(tauri, "gen/android"))) Android(JoinPath(tauri, "gen/android/app/src/main/res"));
+    if (IsFolder(JoinPath(tauri, "gen/apple/Assets.xcassets"))) Ios(JoinPath(tauri, "gen/apple/Assets.xcassets"));
+  }
+
+  void Capacitor() {
+    if (IsFolder(Path("android"))) Android(Path("android/app/src/main/res"));
+    if (IsFolder(Path("ios"))) Ios(Path("ios/App/App/Assets.xcassets"));
+    for (const char* web : {"public", "src/assets"})
+      if (IsFolder(Path(web))) {
+        Add(PlanWebSet(pictures_.Icon(Platform::Web), Path(std::string(web) + "/icons"), style()));
+        break;
+      }
+  }
+
+  void Electron() {
+    Icns(Path("build/icon.icns"));
+    Ico(Path("build/icon.ico"));
+    IconRenderer& main = pictures_.Icon(Platform::Main);
+    for (const int n : kElectronLinuxSizes)
+      files_.push_back(Png(main, Path("build/icons/" + std::to_string(n) + "x" + std::to_string(n) + ".png"), n, style()));
+  }
+
+  void Flutter() {
+    if (IsFolder(Path("android"))) Android(Path("android/app/src/main/res"));
+    if (IsFolder(Path("ios"))) Ios(Path("ios/Runner/Assets.xcassets"));
+    if (IsFolder(Path("web"))) {
+      IconRenderer& web = pictures_.Icon(Platform::Web);
+      for (const NamedSize& f : kFlutterWebIcons) files_.push_back(Png(web, Path("web/" + std::string(f.name)), f.pixels, style()));
+      for (const NamedSize& f : kFlutterMaskableIcons)
+        files_.push_back(PlanMaskableIcon(web, Path("web/" + std::string(f.name)), f.pixels, style()));
+      files_.push_back(Png(web, Path("web/" + std::string(kFlutterFavicon.name)), kFlutterFavicon.pixels, style()));
+    }
+    if (IsFolder(Path("windows"))) Ico(Path("windows/runner/resources/app_icon.ico"));
+  }
+
+  void ReactNative() {
+    if (IsFolder(Path("android"))) Android(Path("android/app/src/main/res"));
+    if (IsFolder(Path("ios"))) {
+      // The app's folder is named after the app: ios/<App>/Images.xcassets.
+      std::vector<std::string> catalogs;
+      std::error_code error;
+      for (const fs::directory_entry& entry : fs::directory_iterator(Path("ios"), error))
+        if (entry.is_directory() && IsFolder(JoinPath(entry.path().generic_string(), "Images.xcassets")))
+          catalogs.push_back(JoinPath(entry.path().generic_string(), "Images.xcassets"));
+      std::sort(catalogs.begin(), catalogs.end());
+      if (catalogs.empty())
+        throw ProjectFileError(project_.fileName, target_.line, "targets.react-native",
+                               "ios/ has no app folder with an Images.xcassets asset catalog");
+      Ios(catalogs.front());
+    }
+  }
+
+  void Xcode() {
+    // The asset catalog next to the app's sources: the first Assets.xcassets
+    // within three folders of the target's, leaving out dependencies and
+    // build products.
+    std::vector<std::string> catalogs;
+    std::error_code error;
+    fs::recursive_directory_iterator it(folder_, fs::directory_options::skip_permission_denied, error), end;
+    for (; !error && it != end; it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      if (it->is_directory() && (name == "Pods" || name == "build" || name == "DerivedData" || name == "node_modules" ||
+                                 (name.size() > 1 && name.front() == '.'))) {
+        it.disable_recursion_pending();
+        continue;
+      }
+      if (it->is_directory() && name == "Assets.xcassets") {
+        catalogs.push_back(it->path().generic_string());
+        it.disable_recursion_pending();
+      } else if (it.depth() >= 3) {
+        it.disable_recursion_pending();
+      }
+    }
+    std::sort(catalogs.begin(), catalogs.end());
+    if (catalogs.empty())
+      throw ProjectFileError(project_.fileName, target_.line, "targets.xcode",
+                             "no Assets.xcassets asset catalog in '" + target_.folder + "'");
+    Ios(catalogs.front());
+  }
+
+  const Project& project_;
+  const Target& target_;
+  std::string folder_;
+  TargetPictures& pictures_;
+  std::vector<PlannedFile> files_;
+};
+
+}  // namespace
+
+std::string TargetFolder(const std::string& root, const Target& target) {
+  std::string folder = ProjectFilePath(root, target.folder);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::vector<PlannedFile> PlanTargetIcons(const Project& project, const Target& target, const std::string& root,
+                                         TargetPictures& pictures) {
+  return Planner(project, target, root, pictures).Plan();
+}
+
+}  // namespace velmora::projects

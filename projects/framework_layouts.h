@@ -1,0 +1,55 @@
+// Where each framework keeps its icons: the files a target writes, relative
+// to its folder, each drawn from the picture of its platform.
+//
+//   Tauri         src-tauri/icons: the desktop PNGs, icon.ico, icon.icns, the
+//                 Windows Store logos, android/ (a res folder) and ios/ (the
+//                 AppIcon files); src-tauri/gen/android and gen/apple when
+//                 the mobile projects exist
+//   Capacitor     android/app/src/main/res, ios/App/App/Assets.xcassets,
+//                 the web set in public/icons (or src/assets/icons)
+//   Electron      build/icon.icns, build/icon.ico, build/icons/NxN.png
+//   Flutter       android/app/src/main/res, ios/Runner/Assets.xcassets,
+//                 web/icons, web/favicon.png,
+//                 windows/runner/resources/app_icon.ico
+//   React Native  android/app/src/main/res, ios/<App>/Images.xcassets
+//   Android       app/src/main/res
+//   Xcode         the project's asset catalog (Assets.xcassets)
+//
+// A platform's folder that the project does not have (no android/ in a
+// Flutter project made for the web alone) is left out, not made.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "icons/packager/icon_renderer.h"
+#include "icons/packager/ios_set.h"
+#include "icons/packager/output_files.h"
+#include "projects/project_file.h"
+
+namespace velmora::projects {
+
+// The platforms a project may give pictures of their own.
+enum class Platform { Main, Android, Ios, Macos, Windows, Web };
+
+// The pictures a target's icons are drawn from, by the target's filter.
+class TargetPictures {
+ public:
+  virtual ~TargetPictures() = default;
+  // The platform's own picture, else the main one.
+  virtual IconRenderer& Icon(Platform platform) = 0;
+  // The iOS dark and tinted pictures of the project's own, if any.
+  virtual IosAppearancePictures IosAppearances() = 0;
+};
+
+// What the target writes where its framework looks for it (absolute paths:
+// root joined with the target's folder). Throws ProjectFileError when the
+// folder lacks what the framework must have (an Xcode target without an
+// asset catalog).
+std::vector<PlannedFile> PlanTargetIcons(const Project& project, const Target& target, const std::string& root,
+                                         TargetPictures& pictures);
+
+// The folder of a target's framework project: root joined with its folder.
+std::string TargetFolder(const std::string& root, const Target& target);
+
+}  // namespace velmora::projects

@@ -1,0 +1,348 @@
+#include "projects/project_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <system_error>
+
+// The TOML library is used header-only: it is compiled into the programs
+// that read project files, so no other program maps it at start.
+#define TOML_HEADER_ONLY 1
+#define TOML_ENABLE_FORMATTERS 0
+#include <toml++/toml.h>
+
+#include "icons/packager/style_values.h"
+
+namespace velmora::projects {
+
+namespace {
+
+struct FrameworkName {
+  Framework framework;
+  std::string_view table;
+};
+constexpr FrameworkName kFrameworkNames[] = {
+    {Framework::Tauri, "tauri"},     {Framework::Capacitor, "capacitor"},       {Framework::Electron, "electron"},
+    {Framework::Flutter, "flutter"}, {Framework::ReactNative, "react-native"}, {Framework::Android, "android"},
+    {Framework::Xcode, "xcode"},
+};
+
+// The largest hand-made master, as on the command line.
+constexpr std::int64_t kMaxMasterEdge = 4096;
+
+// Reads one table of the file: each key is taken once by its reader, and a
+// key nobody takes is an error at its line.
+class TableReader {
+ public:
+  TableReader(const std::string& file, const toml::table& table, std::string prefix)
+      : file_(file), table_(table), prefix_(std::move(prefix)) {}
+
+  [[noreturn]] void Fail(int line, std::string_view key, std::string_view what) const {
+    throw ProjectFileError(file_, line, Key(key), what);
+  }
+  std::string Key(std::string_view key) const { return prefix_.empty() ? std::string(key) : prefix_ + "." + std::string(key); }
+  int Line() const { return static_cast<int>(table_.source().begin.line); }
+  int LineOf(std::string_view key) const {
+    const toml::node* node = table_.get(key);
+    return node != nullptr ? static_cast<int>(node->source().begin.line) : Line();
+  }
+  const std::string& file() const { return file_; }
+
+  const toml::node* Take(std::string_view key) {
+    taken_.insert(std::string(key));
+    return table_.get(key);
+  }
+
+  std::optional<std::string> String(std::string_view key, std::string_view what) {
+    const toml::node* node = Take(key);
+    if (node == nullptr) return std::nullopt;
+    if (!node->is_string()) Fail(LineOf(key), key, "must be a string (" + std::string(what) + ")");
+    return node->as_string()->get();
+  }
+
+  std::optional<ProjectPath> Path(std::string_view key) {
+    const std::optional<std::string> text = String(key, "a path");
+    if (!text) return std::nullopt;
+    const int line = LineOf(key);
+    CheckRelative(*text, line, key);
+    return ProjectPath{*text, line, Key(key)};
+  }
+
+  // A path that must stay inside the project, by its text alone: not
+  // empty, not absolute, no ".." that climbs out of the project's folder.
+  void CheckRelative(const std::string& text, int line, std::string_view key) const {
+    if (text.empty()) Fail(line, key, "is empty");
+    const std::filesystem::path path(text);
+    if (path.is_absolute() || path.has_root_name() || path.has_root_directory() || text.front() == '/' ||
+        text.front() == '\\')
+      Fail(line, key, "'" + text + "' is not relative to the project file");
+    int depth = 0;
+    for (const auto& part : path) {
+      if (part == "..") --depth;
+      else if (part != "." && !part.empty()) ++depth;
+      if (depth < 0) Fail(line, key, "'" + text + "' leaves the project");
+    }
+  }
+
+  std::optional<bool> Bool(std::string_view key) {
+    const toml::node* node = Take(key);
+    if (node == nullptr) return std::nullopt;
+    if (!node->is_boolean()) Fail(LineOf(key), key, "must be true or false");
+    return node->as_boolean()->get();
+  }
+
+  std::optional<Rgb> Colour(std::string_view key) {
+    const std::optional<std::string> text = String(key, std::string(kColourRule));
+    if (!text) return std::nullopt;
+    const std::optional<Rgb> colour = ColourFromText(*text);
+    if (!colour) Fail(LineOf(key), key, "'" + *text + "' is not " + std::string(kColourRule));
+    return colour;
+  }
+
+  const toml::table* Table(std::string_view key) {
+    const toml::node* node = Take(key);
+    if (node == nullptr) return nullptr;
+    if (!node->is_table()) Fail(LineOf(key), key, "must be a table");
+    return node->as_table();
+  }
+
+  // The looks of the icons: filter, padding and background, over `style`.
+  void Style(IconStyle& style) {
+    if (const std::optional<std::string> name = String("filter", "a filter's name")) {
+      const std::optional<ResampleFilter> filter = FilterByName(*name);
+      if (!filter) Fail(LineOf("filter"), "filter", "'" + *name + "' is not a filter (" + FilterNames() + ")");
+      style.filter = *filter;
+    }
+    if (const toml::node* node = Take("padding")) {
+      std::optional<double> padding;
+      if (node->is_integer()) padding = PaddingFromText(std::to_string(node->as_integer()->get()));
+      else if (node->is_floating_point()) {
+        const double value = node->as_floating_point()->get();
+        if (std::isfinite(value) && value >= 0 && value < kMaxPaddingPercent) padding = value;
+      } else if (node->is_string()) padding = PaddingFromText(node->as_string()->get());
+      if (!padding) Fail(LineOf("padding"), "padding", "must be " + std::string(kPaddingRule));
+      style.paddingPercent = *padding;
+    }
+    if (const std::optional<std::string> text = String("background", std::string(kBackgroundRule))) {
+      const std::optional<std::optional<Rgb>> background = BackgroundFromText(*text);
+      if (!background) Fail(LineOf("background"), "background", "'" + *text + "' is not " + std::string(kBackgroundRule));
+      style.background = *background;
+    }
+  }
+
+  // Every key the readers did not take is unknown.
+  void Finish() const {
+    for (const auto& [key, node] : table_)
+      if (!taken_.contains(std::string(key.str())))
+        Fail(static_cast<int>(key.source().begin.line != 0 ? key.source().begin.line : node.source().begin.line),
+             key.str(), "unknown key");
+  }
+
+ private:
+  static std::string FilterNames() {
+    std::string names;
+    for (const ResampleFilter filter : kResampleFilters) {
+      if (!names.empty()) names += ", ";
+      names += FilterName(filter);
+    }
+    return names;
+  }
+
+  const std::string& file_;
+  const toml::table& table_;
+  std::string prefix_;
+  std::set<std::string> taken_;
+};
+
+void ReadSources(TableReader& top, Project& project) {
+  const toml::table* table = top.Table("sources");
+  if (table == nullptr) top.Fail(1, "sources", "is missing: a project names its icon with [sources] icon = \"PICTURE\"");
+  TableReader r(top.file(), *table, "sources");
+  Sources& s = project.sources;
+  const std::optional<ProjectPath> icon = r.Path("icon");
+  if (!icon) r.Fail(r.Line(), "icon", "is missing: the main picture, a path relative to the project file");
+  s.icon = *icon;
+  s.android = r.Path("android");
+  s.ios = r.Path("ios");
+  s.macos = r.Path("macos");
+  s.windows = r.Path("windows");
+  s.web = r.Path("web");
+  if (const toml::table* masters = r.Table("masters")) {
+    TableReader m(top.file(), *masters, "sources.masters");
+    std::vector<std::string> keys;
+    for (const auto& [key, node] : *masters) keys.emplace_back(key.str());
+    for (const std::string& key : keys) {
+      const int line = m.LineOf(key);
+      int size = 0;
+      const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), size);
+      if (key.empty() || ec != std::errc() || end != key.data() + key.size() || size < 1 || size > kMaxMasterEdge)
+        m.Fail(line, key, "is not an edge length from 1 to " + std::to_string(kMaxMasterEdge));
+      s.masters.push_back({size, *m.Path(key)});
+    }
+    m.Finish();
+  }
+  if (const toml::table* layers = r.Table("android-layers")) {
+    TableReader l(top.file(), *layers, "sources.android-layers");
+    s.androidForeground = l.Path("foreground");
+    s.androidMonochrome = l.Path("monochrome");
+    if (const std::optional<std::string> text = l.String("background", "a colour or a picture")) {
+      PictureOrColour background;
+      if (const std::optional<Rgb> colour = ColourFromText(*text)) background.colour = colour;
+      else {
+        l.CheckRelative(*text, l.LineOf("background"), "background");
+        background.picture = ProjectPath{*text, l.LineOf("background"), l.Key("background")};
+      }
+      s.androidBackground = background;
+    }
+    l.Finish();
+  }
+  if (const toml::table* appearances = r.Table("ios-appearances")) {
+    TableReader a(top.file(), *appearances, "sources.ios-appearances");
+    s.iosDark = a.Path("dark");
+    s.iosTinted = a.Path("tinted");
+    a.Finish();
+  }
+  r.Finish();
+}
+
+void ReadSplash(TableReader& top, Project& project) {
+  const toml::table* table = top.Table("splash");
+  if (table == nullptr) return;
+  TableReader r(top.file(), *table, "splash");
+  Splash splash;
+  const std::optional<ProjectPath> logo = r.Path("logo");
+  if (!logo) r.Fail(r.Line(), "logo", "is missing: the splash screen's picture");
+  splash.logo = *logo;
+  splash.brand = r.Path("brand");
+  if (const std::optional<Rgb> colour = r.Colour("background")) splash.background = *colour;
+  if (const std::optional<Rgb> colour = r.Colour("dark-background")) splash.darkBackground = *colour;
+  r.Finish();
+  project.splash = splash;
+}
+
+void ReadTargets(TableReader& top, Project& project, const IconStyle& defaults) {
+  const toml::table* table = top.Table("targets");
+  if (table == nullptr || table->empty())
+    top.Fail(table != nullptr ? top.LineOf("targets") : 1, "targets",
+             "is missing: name at least one framework, e.g. [targets.flutter]");
+  TableReader r(top.file(), *table, "targets");
+  std::vector<std::string> names;
+  for (const auto& [key, node] : *table) names.emplace_back(key.str());
+  for (const std::string& name : names) {
+    const std::optional<Framework> framework = FrameworkByTable(name);
+    if (!framework) {
+      std::string known;
+      for (const FrameworkName& f : kFrameworkNames) known += (known.empty() ? "" : ", ") + std::string(f.table);
+      r.Fail(r.LineOf(name), name, "is not a framework (" + known + ")");
+    }
+    const toml::table* t = r.Table(name);
+    TableReader tr(top.file(), *t, "targets." + name);
+    Target target;
+    target.framework = *framework;
+    target.line = r.LineOf(name);
+    target.style = defaults;
+    if (const std::optional<ProjectPath> folder = tr.Path("folder")) target.folder = folder->path;
+    tr.Style(target.style);
+    target.splash = tr.Bool("splash").value_or(false);
+    target.edit = tr.Bool("edit").value_or(true);
+    tr.Finish();
+    if (target.splash && !project.splash)
+      tr.Fail(tr.LineOf("splash"), "splash", "is true, but the file has no [splash] table naming the logo");
+    project.targets.push_back(target);
+  }
+  r.Finish();
+  // Two targets in one folder would write the same files twice.
+  for (std::size_t i = 0; i < project.targets.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j) {
+      const Target& a = project.targets[j];
+      const Target& b = project.targets[i];
+      if (std::filesystem::path(a.folder).lexically_normal() == std::filesystem::path(b.folder).lexically_normal() &&
+          a.framework == b.framework)
+        r.Fail(b.line, FrameworkTable(b.framework), "names the same folder as the target before it");
+    }
+}
+
+}  // namespace
+
+std::string_view FrameworkTable(Framework framework) {
+  for (const FrameworkName& f : kFrameworkNames)
+    if (f.framework == framework) return f.table;
+  return {};
+}
+
+std::optional<Framework> FrameworkByTable(std::string_view name) {
+  for (const FrameworkName& f : kFrameworkNames)
+    if (f.table == name) return f.framework;
+  return std::nullopt;
+}
+
+ProjectFileError::ProjectFileError(const std::string& file, int line, std::string_view key, std::string_view what)
+    : std::runtime_error(file + ":" + std::to_string(line) + ": " + std::string(key) + ": " + std::string(what)) {}
+
+Project ReadProjectFile(std::string_view text, const std::string& fileName) {
+  toml::table document;
+  try {
+    document = toml::parse(text, fileName);
+  } catch (const toml::parse_error& failure) {
+    // The parser's own words, at its line: "velmora.toml:3: syntax: ...".
+    throw ProjectFileError(fileName, static_cast<int>(failure.source().begin.line), "syntax",
+                           std::string(failure.description()));
+  }
+  Project project;
+  project.fileName = fileName;
+  TableReader top(fileName, document, "");
+  ReadSources(top, project);
+  ReadSplash(top, project);
+  IconStyle defaults;
+  if (const toml::table* options = top.Table("options")) {
+    TableReader o(fileName, *options, "options");
+    o.Style(defaults);
+    o.Finish();
+  }
+  ReadTargets(top, project, defaults);
+  top.Finish();
+  return project;
+}
+
+std::string ProjectFilePath(const std::string& root, const std::string& relative) {
+  return (std::filesystem::path(root) / std::filesystem::path(relative)).lexically_normal().generic_string();
+}
+
+void CheckProjectFiles(const Project& project, const std::string& root) {
+  std::error_code error;
+  const std::filesystem::path base = std::filesystem::weakly_canonical(std::filesystem::path(root), error);
+  const auto inside = [&](const std::filesystem::path& resolved) {
+    const auto [b, r] = std::mismatch(base.begin(), base.end(), resolved.begin(), resolved.end());
+    return b == base.end();
+  };
+  const auto check = [&](const ProjectPath& p, bool picture) {
+    std::error_code e;
+    const std::filesystem::path full = std::filesystem::path(ProjectFilePath(root, p.path));
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(full, e);
+    if (e || !inside(resolved))
+      throw ProjectFileError(project.fileName, p.line, p.key, "'" + p.path + "' leaves the project (through a link)");
+    if (picture && !std::filesystem::is_regular_file(resolved, e))
+      throw ProjectFileError(project.fileName, p.line, p.key, "'" + p.path + "' is not a file");
+  };
+  const Sources& s = project.sources;
+  check(s.icon, true);
+  for (const auto* p : {&s.android, &s.ios, &s.macos, &s.windows, &s.web, &s.androidForeground, &s.androidMonochrome,
+                        &s.iosDark, &s.iosTinted})
+    if (*p) check(**p, true);
+  if (s.androidBackground && s.androidBackground->picture) check(*s.androidBackground->picture, true);
+  for (const Sources::Master& m : s.masters) check(m.file, true);
+  if (project.splash) {
+    check(project.splash->logo, true);
+    if (project.splash->brand) check(*project.splash->brand, true);
+  }
+  for (const Target& t : project.targets) {
+    const ProjectPath folder{t.folder, t.line, "targets." + std::string(FrameworkTable(t.framework)) + ".folder"};
+    check(folder, false);
+  }
+}
+
+}  // namespace velmora::projects

@@ -1,0 +1,125 @@
+// velmora.toml: the project file that names a project's icon and splash
+// sources and the frameworks' folders they are written into.
+//
+//   [sources]
+//   icon = "assets/icon.png"              the main picture (required)
+//   android = "...", ios = "...", macos = "...", windows = "...", web = "..."
+//                                         a platform's own picture
+//   masters = { 16 = "assets/icon-16.png" }
+//                                         hand-made small masters
+//   [sources.android-layers]              the adaptive icon's layers
+//   foreground = "...", background = "#RRGGBB" or "picture.png", monochrome = "..."
+//   [sources.ios-appearances]
+//   dark = "...", tinted = "..."
+//
+//   [splash]                              splash screens (targets that show one)
+//   logo = "...", brand = "...", background = "#FFFFFF", dark-background = "#121212"
+//
+//   [options]                             for every target unless it says otherwise
+//   filter = "lanczos", padding = 0, background = "white"
+//
+//   [targets.flutter]                     one table per framework (FrameworkTable)
+//   folder = "."                          its folder, relative to this file
+//   splash = true                         write its splash screens
+//   edit = true                           edit the files it owns that must name ours
+//   filter, padding, background           as in [options]
+//
+// Paths are relative to the file and stay inside its folder. Reading the
+// file checks everything the text alone decides (keys, types, values,
+// contradictions); CheckProjectFiles then checks the pictures are there.
+// Every failure is a ProjectFileError: "velmora.toml:LINE: key: what is
+// wrong".
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "graphics/core/surface.h"
+#include "icons/packager/icon_renderer.h"
+
+namespace velmora::projects {
+
+inline constexpr std::string_view kProjectFileName = "velmora.toml";
+
+// The frameworks a target writes into.
+enum class Framework { Tauri, Capacitor, Electron, Flutter, ReactNative, Android, Xcode };
+
+// The table name of a framework's target ("tauri", "react-native", ...).
+std::string_view FrameworkTable(Framework framework);
+std::optional<Framework> FrameworkByTable(std::string_view name);
+inline constexpr Framework kFrameworks[] = {Framework::Tauri,   Framework::Capacitor,   Framework::Electron,
+                                            Framework::Flutter, Framework::ReactNative, Framework::Android,
+                                            Framework::Xcode};
+
+// A failure in the project file, or in what it names.
+class ProjectFileError : public std::runtime_error {
+ public:
+  ProjectFileError(const std::string& file, int line, std::string_view key, std::string_view what);
+};
+
+// A path as written in the file (relative to it), and the line it is on.
+struct ProjectPath {
+  std::string path;
+  int line = 0;
+  std::string key;  // "sources.icon"
+};
+
+// A picture or a colour (the adaptive icon's background).
+struct PictureOrColour {
+  std::optional<ProjectPath> picture;
+  std::optional<Rgb> colour;
+};
+
+struct Sources {
+  ProjectPath icon;
+  // A platform's own picture in place of the main one.
+  std::optional<ProjectPath> android, ios, macos, windows, web;
+  struct Master {
+    int size;
+    ProjectPath file;
+  };
+  std::vector<Master> masters;
+  std::optional<ProjectPath> androidForeground, androidMonochrome;
+  std::optional<PictureOrColour> androidBackground;
+  std::optional<ProjectPath> iosDark, iosTinted;
+};
+
+struct Splash {
+  ProjectPath logo;
+  std::optional<ProjectPath> brand;
+  Rgb background = kWhite;
+  Rgb darkBackground{0x12, 0x12, 0x12};
+};
+
+struct Target {
+  Framework framework = Framework::Flutter;
+  std::string folder = ".";  // relative to the project file, "." for its own
+  int line = 0;              // of the target's table
+  IconStyle style;
+  bool splash = false;
+  bool edit = true;
+};
+
+struct Project {
+  std::string fileName;  // as shown in messages: "velmora.toml"
+  Sources sources;
+  std::optional<Splash> splash;
+  std::vector<Target> targets;
+};
+
+// Reads the text of a project file. `fileName` names it in messages.
+// Throws ProjectFileError.
+Project ReadProjectFile(std::string_view text, const std::string& fileName = std::string(kProjectFileName));
+
+// Every path the project names, relative to `root` (the project file's
+// folder): each must stay inside root (also through links) and each picture
+// must be a file. Throws ProjectFileError for the first that is not.
+void CheckProjectFiles(const Project& project, const std::string& root);
+
+// The path inside root of a path the project names.
+std::string ProjectFilePath(const std::string& root, const std::string& relative);
+
+}  // namespace velmora::projects

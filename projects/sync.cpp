@@ -1,0 +1,149 @@
+#include "projects/sync.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "graphics/core/picture_threads.h"
+#include "icons/packager/file_pipeline.h"
+#include "icons/packager/icon_renderer.h"
+#include "icons/packager/master_file.h"
+#include "icons/packager/master_set.h"
+#include "platform/file_io.h"
+#include "projects/framework_layouts.h"
+
+namespace velmora::projects {
+
+namespace {
+
+// The largest project file read: a hand-written file of a few kilobytes; a
+// larger one is not a project file.
+constexpr std::uint64_t kMaxProjectFileBytes = 1 << 20;
+
+std::string ReadProjectText(const std::string& path) {
+  std::vector<std::uint8_t> content;
+  if (const int error = platform::ReadWholeFile(path, kMaxProjectFileBytes, content); error != 0) {
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing))
+      throw ProjectFileError(std::string(kProjectFileName), 0, "file",
+                             "missing in this folder ('velmora-cli init PICTURE' writes one)");
+    throw ProjectFileError(std::string(kProjectFileName), 0, "file",
+                           "cannot be read: " + platform::SystemErrorText(error));
+  }
+  return std::string(content.begin(), content.end());
+}
+
+}  // namespace
+
+Project LoadProject(const std::string& root) {
+  Project project = ReadProjectFile(ReadProjectText(JoinPath(root, std::string(kProjectFileName))));
+  CheckProjectFiles(project, root);
+  return project;
+}
+
+// Each picture the targets draw from, loaded once per filter.
+class ProjectSync::Pictures {
+ public:
+  Pictures(const Project& project, const std::string& root) : project_(project), root_(root) {}
+
+  IconRenderer& Renderer(const ProjectPath& picture, ResampleFilter filter, bool withMasters) {
+    const auto key = std::make_tuple(picture.path, filter, withMasters);
+    if (const auto found = renderers_.find(key); found != renderers_.end()) return *found->second;
+    MasterFile& main = Load(picture, filter);
+    PictureSource* source = &main.Source();
+    if (withMasters && !project_.sources.masters.empty()) {
+      auto set = std::make_unique<MasterSet>(main.Source());
+      for (const Sources::Master& master : project_.sources.masters)
+        set->Add(master.size, Load(master.file, filter).Source());
+      source = set.get();
+      sets_.push_back(std::move(set));
+    }
+    return *renderers_.emplace(key, std::make_unique<IconRenderer>(*source)).first->second;
+  }
+
+ private:
+  MasterFile& Load(const ProjectPath& picture, ResampleFilter filter) {
+    const auto key = std::make_pair(picture.path, filter);
+    if (const auto found = files_.find(key); found != files_.end()) return found->second;
+    return files_.emplace(key, LoadMaster(ProjectFilePath(root_, picture.path), filter)).first->second;
+  }
+
+  const Project& project_;
+  std::string root_;
+  std::map<std::pair<std::string, ResampleFilter>, MasterFile> files_;
+  std::vector<std::unique_ptr<MasterSet>> sets_;
+  std::map<std::tuple<std::string, ResampleFilter, bool>, std::unique_ptr<IconRenderer>> renderers_;
+};
+
+namespace {
+
+// A target's view of the project's pictures, by its filter.
+class TargetView : public TargetPictures {
+ public:
+  TargetView(const Project& project, ProjectSync::Pictures& pictures, ResampleFilter filter)
+      : project_(project), pictures_(pictures), filter_(filter) {}
+
+  IconRenderer& Icon(Platform platform) override {
+    const Sources& s = project_.sources;
+    const std::optional<ProjectPath>* own = nullptr;
+    switch (platform) {
+      case Platform::Main: break;
+      case Platform::Android: own = &s.android; break;
+      case Platform::Ios: own = &s.ios; break;
+      case Platform::Macos: own = &s.macos; break;
+      case Platform::Windows: own = &s.windows; break;
+      case Platform::Web: own = &s.web; break;
+    }
+    // The hand-made masters refine the main picture only.
+    if (own != nullptr && own->has_value()) return pictures_.Renderer(**own, filter_, false);
+    return pictures_.Renderer(s.icon, filter_, true);
+  }
+
+  IosAppearancePictures IosAppearances() override {
+    IosAppearancePictures own;
+    if (project_.sources.iosDark) own.dark = &pictures_.Renderer(*project_.sources.iosDark, filter_, false);
+    if (project_.sources.iosTinted) own.tinted = &pictures_.Renderer(*project_.sources.iosTinted, filter_, false);
+    return own;
+  }
+
+ private:
+  const Project& project_;
+  ProjectSync::Pictures& pictures_;
+  ResampleFilter filter_;
+};
+
+}  // namespace
+
+ProjectSync::ProjectSync(const Project& project, std::string root)
+    : project_(project), root_(std::move(root)), pictures_(std::make_unique<Pictures>(project_, root_)) {}
+
+ProjectSync::~ProjectSync() = default;
+
+std::vector<PlannedFile> ProjectSync::Plan() {
+  std::vector<PlannedFile> files;
+  for (const Target& target : project_.targets) {
+    TargetView view(project_, *pictures_, target.style.filter);
+    for (PlannedFile& file : PlanTargetIcons(project_, target, root_, view)) files.push_back(std::move(file));
+  }
+  return files;
+}
+
+SyncTotals SyncFiles(std::span<const PlannedFile> files, SyncMode mode,
+                     const std::function<void(const StaleFile&)>& stale) {
+  SyncTotals totals;
+  MakeInOrder(files, PictureThreads(), [&](const PlannedFile& file, Bytes bytes) {
+    ++totals.files;
+    const FileState state = CompareFile(file.path, bytes);
+    if (state == FileState::Current) return;
+    ++totals.changed;
+    stale({file.path, state});
+    if (mode != SyncMode::Write) return;
+    const std::string folder = std::filesystem::path(file.path).parent_path().generic_string();
+    if (!folder.empty()) MakeFolders(folder);
+    ReplaceFile(file.path, bytes);
+  });
+  return totals;
+}
+
+}  // namespace velmora::projects
