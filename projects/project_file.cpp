@@ -230,8 +230,11 @@ void ReadTargets(TableReader& top, Project& project, const IconStyle& defaults) 
     top.Fail(table != nullptr ? top.LineOf("targets") : 1, "targets",
              "is missing: name at least one framework, e.g. [targets.flutter]");
   TableReader r(top.file(), *table, "targets");
+  // In the file's order (the table keeps its keys sorted).
   std::vector<std::string> names;
   for (const auto& [key, node] : *table) names.emplace_back(key.str());
+  std::stable_sort(names.begin(), names.end(),
+                   [&r](const std::string& a, const std::string& b) { return r.LineOf(a) < r.LineOf(b); });
   for (const std::string& name : names) {
     const std::optional<Framework> framework = FrameworkByTable(name);
     if (!framework) {

@@ -9,7 +9,9 @@
 #   scripts/fuzz.sh [-s SECONDS] [TARGET...]
 #
 # SECONDS defaults to 60 per target; TARGET is the name of a picture kind (a
-# row of the registry, graphics/kinds.cpp) or whole_path (default: all).
+# row of the registry, graphics/kinds.cpp), whole_path or project_file (the
+# velmora.toml reader, seeded from the .toml files in tests/data) (default:
+# all).
 # Builds the targets first with clang in $FUZZ_BUILD_DIR (default
 # build-fuzz), and with them kind_list, which prints the registry: the kinds,
 # the extensions of their sample files and the byte that selects each in
@@ -63,7 +65,7 @@ while read -r name byte extensions; do
 done < <("$build/fuzz/kind_list")
 [ ${#kinds[@]} -gt 0 ] || { echo "fuzz.sh: kind_list printed no picture kinds" >&2; exit 2; }
 
-all=("${kinds[@]}" whole_path)
+all=("${kinds[@]}" whole_path project_file)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 for t in "${targets[@]}"; do
@@ -88,7 +90,13 @@ make_seeds() {
   local target=$1 dir=$2
   rm -rf "$dir"
   mkdir -p "$dir"
-  if [ "$target" = whole_path ]; then
+  if [ "$target" = project_file ]; then
+    local f i=0
+    while IFS= read -r f; do
+      cp "$f" "$dir/$i-$(basename "$f")"
+      i=$((i + 1))
+    done < <(find tests/data -name '*.toml' -type f | sort)
+  elif [ "$target" = whole_path ]; then
     local kind f i=0
     for kind in "${kinds[@]}"; do
       while IFS= read -r f; do

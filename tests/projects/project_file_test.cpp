@@ -1,0 +1,170 @@
+// velmora.toml: what the reader takes, the exact message and line of each
+// fault it refuses, the pictures and folders checked against the file
+// system, and the starter file init writes read back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "projects/project_file.h"
+#include "projects/starter.h"
+
+namespace velmora::projects {
+namespace {
+
+std::string Message(std::string_view text) {
+  try {
+    ReadProjectFile(text);
+  } catch (const ProjectFileError& failure) {
+    return failure.what();
+  }
+  return "(read)";
+}
+
+TEST(ProjectFile, ReadsEverySourceOptionAndTarget) {
+  const Project p = ReadProjectFile(R"(
+[sources]
+icon = "art/icon.png"
+ios = "art/ios.png"
+masters = { 16 = "art/16.png", 32 = "art/32.png" }
+[sources.android-layers]
+foreground = "art/fg.png"
+background = "#1e88e5"
+monochrome = "art/mono.png"
+[sources.ios-appearances]
+dark = "art/dark.png"
+[splash]
+logo = "art/logo.png"
+dark-background = "#000"
+[options]
+filter = "lanczos"
+padding = "8%"
+[targets.flutter]
+splash = true
+[targets.electron]
+folder = "desktop"
+background = "none"
+padding = 2.5
+)");
+  EXPECT_EQ(p.sources.icon.path, "art/icon.png");
+  EXPECT_EQ(p.sources.icon.line, 3);
+  ASSERT_TRUE(p.sources.ios);
+  EXPECT_EQ(p.sources.ios->key, "sources.ios");
+  ASSERT_EQ(p.sources.masters.size(), 2u);
+  EXPECT_EQ(p.sources.masters[1].size, 32);
+  ASSERT_TRUE(p.sources.androidBackground && p.sources.androidBackground->colour);
+  EXPECT_EQ(p.sources.androidBackground->colour->b, 0xe5);
+  ASSERT_TRUE(p.splash);
+  EXPECT_EQ(p.splash->darkBackground.r, 0);
+  EXPECT_EQ(p.splash->background.r, 0xff);  // the default
+  ASSERT_EQ(p.targets.size(), 2u);
+  EXPECT_EQ(p.targets[0].framework, Framework::Flutter);
+  EXPECT_TRUE(p.targets[0].splash);
+  EXPECT_EQ(p.targets[0].style.filter, ResampleFilter::Lanczos);  // from [options]
+  EXPECT_EQ(p.targets[0].style.paddingPercent, 8);
+  EXPECT_EQ(p.targets[1].folder, "desktop");
+  EXPECT_FALSE(p.targets[1].style.background);  // its own "none"
+  EXPECT_EQ(p.targets[1].style.paddingPercent, 2.5);
+}
+
+// Each fault is reported at its line, with the key and what is wrong.
+TEST(ProjectFile, RefusesEachFaultWithItsLineKeyAndReason) {
+  const std::string ok = "[sources]\nicon = \"a.png\"\n";
+  const std::string target = "[targets.flutter]\n";
+  const struct {
+    std::string text, message;
+  } cases[] = {
+      {"", "velmora.toml:1: sources: is missing: a project names its icon with [sources] icon = \"PICTURE\""},
+      {"[sources]\n" + target, "velmora.toml:1: sources.icon: is missing: the main picture, a path relative to the project file"},
+      {ok, "velmora.toml:1: targets: is missing: name at least one framework, e.g. [targets.flutter]"},
+      {ok + "[targets]\n", "velmora.toml:3: targets: is missing: name at least one framework, e.g. [targets.flutter]"},
+      {"[sources]\nicon = 3\n" + target, "velmora.toml:2: sources.icon: must be a string (a path)"},
+      {"[sources]\nicon = \"a.png\"\nicn = \"b.png\"\n" + target, "velmora.toml:3: sources.icn: unknown key"},
+      {ok + "[targets.fluter]\n", "velmora.toml:3: targets.fluter: is not a framework (tauri, capacitor, electron, flutter, react-native, android, xcode)"},
+      {ok + target + "padding = 50\n", "velmora.toml:4: targets.flutter.padding: must be a percentage from 0 to under 50"},
+      {ok + target + "padding = -1\n", "velmora.toml:4: targets.flutter.padding: must be a percentage from 0 to under 50"},
+      {ok + target + "padding = nan\n", "velmora.toml:4: targets.flutter.padding: must be a percentage from 0 to under 50"},
+      {ok + target + "filter = \"bicubic\"\n", "velmora.toml:4: targets.flutter.filter: 'bicubic' is not a filter (nearest, box, lanczos)"},
+      {ok + "[options]\nbackground = \"#12345\"\n" + target, "velmora.toml:4: options.background: '#12345' is not a colour (#RRGGBB, #RGB, white, black) or none"},
+      {ok + target + "splash = 1\n", "velmora.toml:4: targets.flutter.splash: must be true or false"},
+      {ok + target + "splash = true\n", "velmora.toml:4: targets.flutter.splash: is true, but the file has no [splash] table naming the logo"},
+      {ok + "[splash]\nbackground = \"#fff\"\n" + target, "velmora.toml:3: splash.logo: is missing: the splash screen's picture"},
+      {ok + "[splash]\nlogo = \"l.png\"\ndark-background = \"dark\"\n" + target, "velmora.toml:5: splash.dark-background: 'dark' is not a colour (#RRGGBB, #RGB, white, black)"},
+      {"[sources]\nicon = \"/etc/passwd\"\n" + target, "velmora.toml:2: sources.icon: '/etc/passwd' is not relative to the project file"},
+      {"[sources]\nicon = \"art/../../x.png\"\n" + target, "velmora.toml:2: sources.icon: 'art/../../x.png' leaves the project"},
+      {"[sources]\nicon = \"\"\n" + target, "velmora.toml:2: sources.icon: is empty"},
+      {ok + target + "folder = \"..\"\n", "velmora.toml:4: targets.flutter.folder: '..' leaves the project"},
+      {ok + "masters = { 0 = \"a.png\" }\n" + target, "velmora.toml:3: sources.masters.0: is not an edge length from 1 to 4096"},
+      {ok + "masters = { 16x = \"a.png\" }\n" + target, "velmora.toml:3: sources.masters.16x: is not an edge length from 1 to 4096"},
+      {ok + "[sources.android-layers]\nbackground = \"../bg.png\"\n" + target, "velmora.toml:4: sources.android-layers.background: '../bg.png' leaves the project"},
+      {ok + target + "[targets.android]\n[targets.flutter2]\n", "velmora.toml:5: targets.flutter2: is not a framework (tauri, capacitor, electron, flutter, react-native, android, xcode)"},
+      {"targets = \"flutter\"\n" + ok, "velmora.toml:1: targets: must be a table"},
+      {"[sources]\nicon = \"a.png\"\nicon = \"b.png\"\n", "velmora.toml:3: syntax: Error while parsing key-value pair: cannot redefine existing string 'icon'"},
+      {"[sources\n", "velmora.toml:1: syntax: "},
+  };
+  for (const auto& c : cases) {
+    const std::string message = Message(c.text);
+    if (c.message.ends_with(": "))
+      EXPECT_TRUE(message.starts_with(c.message)) << c.text << "\n" << message;
+    else
+      EXPECT_EQ(message, c.message) << c.text;
+  }
+}
+
+class ProjectFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("velmora-project-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "art");
+    Touch("art/icon.png");
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+  void Touch(const std::string& name) { std::ofstream(root_ / name) << "x"; }
+  std::string Check(std::string_view text) {
+    try {
+      CheckProjectFiles(ReadProjectFile(text), root_.string());
+    } catch (const ProjectFileError& failure) {
+      return failure.what();
+    }
+    return "(checked)";
+  }
+  std::filesystem::path root_;
+};
+
+TEST_F(ProjectFolder, PicturesMustBeFilesInsideTheProjectAlsoThroughLinks) {
+  const std::string target = "[targets.electron]\n";
+  EXPECT_EQ(Check("[sources]\nicon = \"art/icon.png\"\n" + target), "(checked)");
+  EXPECT_EQ(Check("[sources]\nicon = \"art/missing.png\"\n" + target),
+            "velmora.toml:2: sources.icon: 'art/missing.png' is not a file");
+  EXPECT_EQ(Check("[sources]\nicon = \"art\"\n" + target), "velmora.toml:2: sources.icon: 'art' is not a file");
+  std::filesystem::create_symlink("/etc/hostname", root_ / "art/outside.png");
+  EXPECT_EQ(Check("[sources]\nicon = \"art/outside.png\"\n" + target),
+            "velmora.toml:2: sources.icon: 'art/outside.png' leaves the project (through a link)");
+  std::filesystem::create_directory_symlink("/tmp", root_ / "elsewhere");
+  EXPECT_EQ(Check("[sources]\nicon = \"art/icon.png\"\n[targets.electron]\nfolder = \"elsewhere\"\n"),
+            "velmora.toml:3: targets.electron.folder: 'elsewhere' leaves the project (through a link)");
+}
+
+// init's file is read back as written: with every framework found, and
+// with none (all targets commented out, which the reader refuses until one
+// is named).
+TEST(StarterFile, ReadsBackWithTheTargetsFound) {
+  std::vector<DetectedFramework> all;
+  for (const Framework f : kFrameworks) all.push_back({f, "evidence"});
+  const Project p = ReadProjectFile(StarterProjectFile("assets/app icon.png", all));
+  EXPECT_EQ(p.sources.icon.path, "assets/app icon.png");
+  ASSERT_EQ(p.targets.size(), std::size(kFrameworks));
+  for (const Target& t : p.targets) EXPECT_EQ(t.splash, ShowsSplash(t.framework)) << FrameworkTable(t.framework);
+  ASSERT_TRUE(p.splash);
+  EXPECT_EQ(p.splash->logo.path, "assets/app icon.png");
+
+  const Project desktop = ReadProjectFile(StarterProjectFile("icon.png", {{Framework::Tauri, "src-tauri/tauri.conf.json"}}));
+  EXPECT_FALSE(desktop.splash);
+  EXPECT_EQ(Message(StarterProjectFile("icon.png", {})).rfind("velmora.toml:", 0), 0u);
+}
+
+}  // namespace
+}  // namespace velmora::projects
