@@ -8,6 +8,7 @@
 #include "icons/packager/android_set.h"
 #include "icons/packager/desktop_icons.h"
 #include "icons/packager/web_set.h"
+#include "projects/owned_files.h"
 
 namespace velmora::projects {
 
@@ -99,12 +100,23 @@ class Planner {
     for (PlannedFile& file : more) files_.push_back(std::move(file));
   }
 
-  void Android(const std::string& resFolder) {
+  // An app module's resources, and its manifest naming the icons when the
+  // module has one (a res folder in src/main).
+  void Android(const std::string& resFolder, bool manifest = true) {
     Add(PlanAndroidResources(pictures_.Icon(Platform::Android), resFolder, style()));
+    if (!manifest || !target_.edit) return;
+    if (std::optional<PlannedFile> edited = PlanManifestIcons(JoinPath(fs::path(resFolder).parent_path().generic_string(), "AndroidManifest.xml")))
+      files_.push_back(std::move(*edited));
   }
-  // The app icon set of an asset catalog.
+  // The app icon set of an asset catalog. A set already there keeps its
+  // layout (single size or every size) and its file names; its
+  // Contents.json is edited only where the target allows it.
   void Ios(const std::string& catalog) {
-    Add(PlanIosSet(pictures_.Icon(Platform::Ios), catalog, false, style(), pictures_.IosAppearances()));
+    const std::optional<ExistingIosSet> existing = ReadExistingIosSet(catalog);
+    std::vector<PlannedFile> set = PlanIosSet(pictures_.Icon(Platform::Ios), catalog, existing && existing->legacy, style(),
+                                              pictures_.IosAppearances(), existing ? &existing->layout : nullptr);
+    if (existing && !target_.edit) set.pop_back();  // Contents.json, planned last
+    Add(std::move(set));
   }
   void Ico(const std::string& path) { files_.push_back(PlanIco(pictures_.Icon(Platform::Windows), path, kIcoSizes, style())); }
   void Icns(const std::string& path) { files_.push_back(PlanIcns(pictures_.Icon(Platform::Macos), path, style())); }
@@ -116,7 +128,7 @@ class Planner {
     for (const NamedSize& f : kTauriPngs) files_.push_back(Png(main, JoinPath(icons, std::string(f.name)), f.pixels, style()));
     Ico(JoinPath(icons, "icon.ico"));
     Icns(JoinPath(icons, "icon.icns"));
-    Android(JoinPath(icons, "android"));
+    Android(JoinPath(icons, "android"), false);
     IconRenderer& ios = pictures_.Icon(Platform::Ios);
     // App Store icons carry no alpha: the iOS files are opaque, over white
     // when the style has none.

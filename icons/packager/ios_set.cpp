@@ -34,9 +34,9 @@ constexpr std::array<IosIconSlot, 18> kAllSizes = {{
     {"ios-marketing", "1024x1024", 1, 1024},
 }};
 
-constexpr IosAppearance kAppearances[] = {IosAppearance::Any, IosAppearance::Dark, IosAppearance::Tinted};
+}  // namespace
 
-std::string_view LuminosityOf(IosAppearance appearance) {
+std::string_view IosLuminosity(IosAppearance appearance) {
   switch (appearance) {
     case IosAppearance::Dark: return "dark";
     case IosAppearance::Tinted: return "tinted";
@@ -44,8 +44,6 @@ std::string_view LuminosityOf(IosAppearance appearance) {
   }
   return {};
 }
-
-}  // namespace
 
 std::span<const IosIconSlot> IosIconSlots(bool legacy) {
   if (legacy) return kAllSizes;
@@ -59,21 +57,22 @@ std::string IosIconFileName(int pixels, IosAppearance appearance) {
   name += std::to_string(pixels);
   if (appearance != IosAppearance::Any) {
     name += '-';
-    name += LuminosityOf(appearance);
+    name += IosLuminosity(appearance);
   }
   name += ".png";
   return name;
 }
 
-std::string IosContentsJson(std::span<const IosIconSlot> slots) {
+std::vector<Json> IosContentsImages(std::span<const IosIconSlot> slots,
+                                    const std::function<std::string(const IosIconSlot&, IosAppearance)>& fileName) {
   std::vector<Json> images;
   for (const IosIconSlot& s : slots) {
-    for (const IosAppearance appearance : kAppearances) {
+    for (const IosAppearance appearance : kIosAppearances) {
       std::vector<std::pair<std::string, Json>> entry;
       if (appearance != IosAppearance::Any)
         entry.emplace_back("appearances", Json::Array({Json::Object({{"appearance", Json::String("luminosity")},
-                                                                       {"value", Json::String(LuminosityOf(appearance))}})}));
-      entry.emplace_back("filename", Json::String(IosIconFileName(s.pixels, appearance)));
+                                                                       {"value", Json::String(IosLuminosity(appearance))}})}));
+      entry.emplace_back("filename", Json::String(fileName(s, appearance)));
       entry.emplace_back("idiom", Json::String(s.idiom));
       if (s.scale == 0) {
         entry.emplace_back("platform", Json::String("ios"));
@@ -84,28 +83,48 @@ std::string IosContentsJson(std::span<const IosIconSlot> slots) {
       images.push_back(Json::Object(std::move(entry)));
     }
   }
-  return WriteJson(Json::Object({{"images", Json::Array(std::move(images))},
+  return images;
+}
+
+namespace {
+
+std::string OwnFileName(const IosIconSlot& slot, IosAppearance appearance) {
+  return IosIconFileName(slot.pixels, appearance);
+}
+
+}  // namespace
+
+std::string IosContentsJson(std::span<const IosIconSlot> slots) {
+  return WriteJson(Json::Object({{"images", Json::Array(IosContentsImages(slots, OwnFileName))},
                                  {"info", Json::Object({{"author", Json::String("velmora")}, {"version", Json::Number(1)}})}}));
 }
 
 std::vector<PlannedFile> PlanIosSet(IconRenderer& renderer, const std::string& folder, bool legacy,
-                                    const IconStyle& style, IosAppearancePictures own) {
+                                    const IconStyle& style, IosAppearancePictures own, const IosSetLayout* existing) {
   const std::string setFolder = IosSetFolder(folder);
   const std::span<const IosIconSlot> slots = IosIconSlots(legacy);
   const Rgb background = style.background.value_or(kWhite);
   const double padding = style.paddingPercent;
   IconRenderer& dark = own.dark ? *own.dark : renderer;
+  const auto fileName = existing != nullptr ? existing->fileName : OwnFileName;
   std::vector<PlannedFile> files;
-  std::set<int> done;
+  // One file per name: our own names are one per pixel size.
+  std::set<std::string> done;
+  const auto named = [&](const IosIconSlot& slot, IosAppearance appearance) -> std::optional<std::string> {
+    std::string name = fileName(slot, appearance);
+    if (!done.insert(name).second) return std::nullopt;
+    return JoinPath(setFolder, name);
+  };
   for (const IosIconSlot& slot : slots) {
-    if (!done.insert(slot.pixels).second) continue;
     const int n = slot.pixels;
-    files.push_back({JoinPath(setFolder, IosIconFileName(n)),
-                     [&renderer, padding, background, n] { return renderer.IconPng(n, padding, background); },
-                     IconPixels(n)});
-    files.push_back({JoinPath(setFolder, IosIconFileName(n, IosAppearance::Dark)),
-                     [&dark, padding, n] { return dark.IconPng(n, padding, std::nullopt); }, IconPixels(n)});
-    PlannedFile tinted{JoinPath(setFolder, IosIconFileName(n, IosAppearance::Tinted)), nullptr, IconPixels(n)};
+    if (const auto path = named(slot, IosAppearance::Any))
+      files.push_back({*path, [&renderer, padding, background, n] { return renderer.IconPng(n, padding, background); },
+                       IconPixels(n)});
+    if (const auto path = named(slot, IosAppearance::Dark))
+      files.push_back({*path, [&dark, padding, n] { return dark.IconPng(n, padding, std::nullopt); }, IconPixels(n)});
+    const auto tintedPath = named(slot, IosAppearance::Tinted);
+    if (!tintedPath) continue;
+    PlannedFile tinted{*tintedPath, nullptr, IconPixels(n)};
     if (own.tinted) {
       tinted.content = [&picture = *own.tinted, padding, n] { return picture.IconPng(n, padding, std::nullopt); };
     } else {
@@ -113,7 +132,13 @@ std::vector<PlannedFile> PlanIosSet(IconRenderer& renderer, const std::string& f
     }
     files.push_back(std::move(tinted));
   }
-  files.push_back({JoinPath(setFolder, "Contents.json"), [slots] { return TextBytes(IosContentsJson(slots)); }});
+  if (existing != nullptr) {
+    files.push_back({JoinPath(setFolder, "Contents.json"), [slots, contents = existing->contents, fileName] {
+                       return TextBytes(contents(IosContentsImages(slots, fileName)));
+                     }});
+  } else {
+    files.push_back({JoinPath(setFolder, "Contents.json"), [slots] { return TextBytes(IosContentsJson(slots)); }});
+  }
   return files;
 }
 

@@ -15,12 +15,14 @@
 // can be pictures of their own instead.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "icons/packager/icon_renderer.h"
+#include "icons/packager/json_text.h"
 #include "icons/packager/output_files.h"
 
 namespace velmora {
@@ -48,6 +50,22 @@ std::string IosIconFileName(int pixels, IosAppearance appearance = IosAppearance
 // The text of Contents.json for the slots, each in the three appearances.
 std::string IosContentsJson(std::span<const IosIconSlot> slots);
 
+// How a set already in a project's catalog is kept: the name of each
+// slot's image (the catalog's own), and Contents.json made from the
+// entries of the slots (IosContentsImages) merged into the catalog's file.
+struct IosSetLayout {
+  std::function<std::string(const IosIconSlot&, IosAppearance)> fileName;
+  std::function<std::string(std::vector<Json> images)> contents;
+};
+
+// The "images" entries of Contents.json for the slots, each in the three
+// appearances, named by fileName.
+std::vector<Json> IosContentsImages(std::span<const IosIconSlot> slots,
+                                    const std::function<std::string(const IosIconSlot&, IosAppearance)>& fileName);
+// The entry's appearance: Contents.json's "luminosity" value, empty for Any.
+std::string_view IosLuminosity(IosAppearance appearance);
+inline constexpr IosAppearance kIosAppearances[] = {IosAppearance::Any, IosAppearance::Dark, IosAppearance::Tinted};
+
 // Pictures of their own for the dark and tinted icons; none: made from the
 // main picture.
 struct IosAppearancePictures {
@@ -59,7 +77,10 @@ struct IosAppearancePictures {
 // background, white when it has none; the dark and tinted ones keep the
 // padding and lie on a transparent ground (a picture of their own is used as
 // it is, without greying).
+// With `existing`, the files take the names it gives (slots whose names
+// coincide share one file) and Contents.json is its merge.
 std::vector<PlannedFile> PlanIosSet(IconRenderer& renderer, const std::string& folder, bool legacy,
-                                    const IconStyle& style, IosAppearancePictures own = {});
+                                    const IconStyle& style, IosAppearancePictures own = {},
+                                    const IosSetLayout* existing = nullptr);
 
 }  // namespace velmora

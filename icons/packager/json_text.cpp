@@ -28,7 +28,8 @@ void Write(const Json& value, int depth, std::string& out) {
   const std::string outer(static_cast<std::size_t>(depth) * 2, ' ');
   switch (value.kind) {
     case Json::Kind::String: out += Quoted(value.text); return;
-    case Json::Kind::Number: out += value.text; return;
+    case Json::Kind::Number:
+    case Json::Kind::Literal: out += value.text; return;
     case Json::Kind::Object:
       out += "{\n";
       for (std::size_t i = 0; i < value.members.size(); ++i) {

@@ -10,10 +10,10 @@
 
 namespace velmora {
 
-// A JSON value: a string, a number, an object (members in the order given)
-// or an array.
+// A JSON value: a string, a number, true, false or null (a literal), an
+// object (members in the order given) or an array.
 struct Json {
-  enum class Kind { String, Number, Object, Array };
+  enum class Kind { String, Number, Literal, Object, Array };
   Kind kind = Kind::Object;
   std::string text;  // a string's characters or a number's digits
   std::vector<std::pair<std::string, Json>> members;
@@ -21,6 +21,9 @@ struct Json {
 
   static Json String(std::string_view text) { return {Kind::String, std::string(text), {}, {}}; }
   static Json Number(long value) { return {Kind::Number, std::to_string(value), {}, {}}; }
+  // A number's text as it stands in a file ("1.5e3"), or "true", "false", "null".
+  static Json NumberText(std::string_view text) { return {Kind::Number, std::string(text), {}, {}}; }
+  static Json Literal(std::string_view text) { return {Kind::Literal, std::string(text), {}, {}}; }
   static Json Object(std::vector<std::pair<std::string, Json>> members) { return {Kind::Object, {}, std::move(members), {}}; }
   static Json Array(std::vector<Json> items) { return {Kind::Array, {}, {}, std::move(items)}; }
 };

@@ -1,0 +1,242 @@
+#include "projects/owned_files.h"
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+#include "platform/file_io.h"
+
+namespace velmora::projects {
+
+namespace {
+
+// The largest owned file read: manifests and Contents.json files are a few
+// kilobytes.
+constexpr std::uint64_t kMaxOwnedFileBytes = 4 << 20;
+
+std::optional<std::string> ReadOwnedFile(const std::string& path) {
+  std::error_code missing;
+  if (!std::filesystem::exists(path, missing)) return std::nullopt;
+  std::vector<std::uint8_t> content;
+  if (const int error = platform::ReadWholeFile(path, kMaxOwnedFileBytes, content); error != 0)
+    throw OwnedFileError(path + ": cannot be read: " + platform::SystemErrorText(error));
+  return std::string(content.begin(), content.end());
+}
+
+// nlohmann's value as the catalog writer's, members in the file's order.
+Json FromParsed(const nlohmann::ordered_json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::object: {
+      std::vector<std::pair<std::string, Json>> members;
+      for (const auto& [key, member] : value.items()) members.emplace_back(key, FromParsed(member));
+      return Json::Object(std::move(members));
+    }
+    case nlohmann::json::value_t::array: {
+      std::vector<Json> items;
+      for (const auto& item : value) items.push_back(FromParsed(item));
+      return Json::Array(std::move(items));
+    }
+    case nlohmann::json::value_t::string: return Json::String(value.get<std::string>());
+    case nlohmann::json::value_t::boolean:
+    case nlohmann::json::value_t::null: return Json::Literal(value.dump());
+    default: return Json::NumberText(value.dump());
+  }
+}
+
+// What makes two entries of "images" the same slot: idiom, size, scale and
+// appearance.
+using SlotKey = std::tuple<std::string, std::string, std::string, std::string>;
+
+std::string StringMember(const nlohmann::ordered_json& entry, const char* name) {
+  const auto found = entry.find(name);
+  return found != entry.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+SlotKey KeyOf(const nlohmann::ordered_json& entry) {
+  std::string luminosity;
+  if (const auto appearances = entry.find("appearances"); appearances != entry.end() && appearances->is_array())
+    for (const auto& a : *appearances)
+      if (a.is_object() && StringMember(a, "appearance") == "luminosity") luminosity = StringMember(a, "value");
+  return {StringMember(entry, "idiom"), StringMember(entry, "size"), StringMember(entry, "scale"), luminosity};
+}
+
+// The same of an entry as the catalog writer holds it.
+const Json* MemberOf(const Json& object, std::string_view name) {
+  for (const auto& [key, value] : object.members)
+    if (key == name) return &value;
+  return nullptr;
+}
+
+std::string TextOf(const Json* value) { return value != nullptr && value->kind == Json::Kind::String ? value->text : ""; }
+
+SlotKey KeyOf(const Json& entry) {
+  std::string luminosity;
+  if (const Json* appearances = MemberOf(entry, "appearances"))
+    for (const Json& a : appearances->items)
+      if (TextOf(MemberOf(a, "appearance")) == "luminosity") luminosity = TextOf(MemberOf(a, "value"));
+  return {TextOf(MemberOf(entry, "idiom")), TextOf(MemberOf(entry, "size")), TextOf(MemberOf(entry, "scale")), luminosity};
+}
+
+SlotKey KeyOf(const IosIconSlot& slot, IosAppearance appearance) {
+  return {std::string(slot.idiom), std::string(slot.size), slot.scale == 0 ? "" : std::to_string(slot.scale) + "x",
+          std::string(IosLuminosity(appearance))};
+}
+
+}  // namespace
+
+std::optional<ExistingIosSet> ReadExistingIosSet(const std::string& catalog) {
+  const std::string path = JoinPath(IosSetFolder(catalog), "Contents.json");
+  const std::optional<std::string> text = ReadOwnedFile(path);
+  if (!text) return std::nullopt;
+  auto parsed = std::make_shared<nlohmann::ordered_json>(nlohmann::ordered_json::parse(*text, nullptr, false));
+  if (parsed->is_discarded() || !parsed->is_object())
+    throw OwnedFileError(path + ": is not a JSON object; mend it or remove the set");
+  if (parsed->contains("images") && !(*parsed)["images"].is_array())
+    throw OwnedFileError(path + ": \"images\" is not an array; mend it or remove the set");
+  ExistingIosSet set;
+  auto names = std::make_shared<std::map<SlotKey, std::string>>();
+  if (parsed->contains("images"))
+    for (const auto& entry : (*parsed)["images"]) {
+      if (!entry.is_object()) continue;
+      const std::string idiom = StringMember(entry, "idiom");
+      if (idiom == "iphone" || idiom == "ipad") set.legacy = true;
+      if (const std::string file = StringMember(entry, "filename"); !file.empty() && file.find('/') == std::string::npos)
+        names->emplace(KeyOf(entry), file);
+    }
+  set.layout.fileName = [names](const IosIconSlot& slot, IosAppearance appearance) {
+    const auto found = names->find(KeyOf(slot, appearance));
+    return found != names->end() ? found->second : IosIconFileName(slot.pixels, appearance);
+  };
+  // The file's entries in their order, each slot of ours in place of the
+  // entry of that slot; ours that it lacks after them; the other members
+  // as they are.
+  set.layout.contents = [parsed](std::vector<Json> ours) {
+    std::map<SlotKey, std::size_t> index;
+    for (std::size_t i = 0; i < ours.size(); ++i) index.emplace(KeyOf(ours[i]), i);
+    std::vector<Json> images;
+    std::vector<bool> used(ours.size(), false);
+    if (parsed->contains("images"))
+      for (const auto& entry : (*parsed)["images"]) {
+        const auto found = entry.is_object() ? index.find(KeyOf(entry)) : index.end();
+        if (found == index.end()) {
+          images.push_back(FromParsed(entry));
+        } else if (!used[found->second]) {
+          images.push_back(ours[found->second]);
+          used[found->second] = true;
+        }
+      }
+    for (std::size_t i = 0; i < ours.size(); ++i)
+      if (!used[i]) images.push_back(ours[i]);
+    std::vector<std::pair<std::string, Json>> members;
+    bool haveImages = false;
+    for (const auto& [key, value] : parsed->items()) {
+      if (key == "images") {
+        members.emplace_back(key, Json::Array(images));
+        haveImages = true;
+      } else {
+        members.emplace_back(key, FromParsed(value));
+      }
+    }
+    if (!haveImages) members.insert(members.begin(), {"images", Json::Array(images)});
+    return WriteJson(Json::Object(std::move(members)));
+  };
+  return set;
+}
+
+namespace {
+
+constexpr std::string_view kAndroidNamespace = "http://schemas.android.com/apk/res/android";
+
+// The attribute values of the launcher icons.
+constexpr std::pair<std::string_view, std::string_view> kManifestIcons[] = {
+    {"icon", "@mipmap/ic_launcher"},
+    {"roundIcon", "@mipmap/ic_launcher_round"},
+};
+
+}  // namespace
+
+std::string WithManifestIcons(const std::string& text, const std::string& path) {
+  pugi::xml_document document;
+  const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (!parsed) throw OwnedFileError(path + ": is not XML (" + parsed.description() + ")");
+  const pugi::xml_node manifest = document.child("manifest");
+  if (!manifest) throw OwnedFileError(path + ": has no <manifest>");
+  // The prefix the manifest binds to Android's namespace, "android" as a rule.
+  std::string prefix;
+  for (const pugi::xml_attribute a : manifest.attributes()) {
+    const std::string name = a.name();
+    if (name.rfind("xmlns:", 0) == 0 && a.value() == kAndroidNamespace) prefix = name.substr(6);
+  }
+  if (prefix.empty()) throw OwnedFileError(path + ": <manifest> does not bind Android's namespace");
+  const pugi::xml_node application = manifest.child("application");
+  if (!application) throw OwnedFileError(path + ": has no <application>");
+
+  // The element's start tag in the text: from its '<' to the '>' outside a
+  // quoted value. pugixml tells where the element starts.
+  const std::ptrdiff_t start = application.offset_debug();
+  if (start < 1 || static_cast<std::size_t>(start) >= text.size() || text[static_cast<std::size_t>(start) - 1] != '<')
+    throw OwnedFileError(path + ": cannot place <application> in the text");
+  std::size_t end = static_cast<std::size_t>(start);
+  for (char quote = 0; end < text.size(); ++end) {
+    const char c = text[end];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      break;
+    }
+  }
+  if (end >= text.size()) throw OwnedFileError(path + ": <application> does not end");
+  std::string tag = text.substr(static_cast<std::size_t>(start), end - static_cast<std::size_t>(start));
+  const std::size_t nameEnd = std::string_view("application").size();
+  // The indentation of the attributes after the first, to add ours alike.
+  std::string separator = " ";
+  if (const std::size_t newline = tag.find('\n'); newline != std::string::npos) {
+    std::size_t indentEnd = newline + 1;
+    while (indentEnd < tag.size() && (tag[indentEnd] == ' ' || tag[indentEnd] == '\t')) ++indentEnd;
+    separator = tag.substr(newline, indentEnd - newline);
+  }
+  for (const auto& [name, value] : kManifestIcons) {
+    const std::string qualified = prefix + ":" + std::string(name);
+    const pugi::xml_attribute attribute = application.attribute(qualified.c_str());
+    if (attribute && value == attribute.value()) continue;
+    if (attribute) {
+      // Its value between the quotes after "name=".
+      std::size_t at = 0;
+      while ((at = tag.find(qualified, at)) != std::string::npos) {
+        const bool boundary = at > 0 && std::isspace(static_cast<unsigned char>(tag[at - 1]));
+        std::size_t eq = at + qualified.size();
+        while (eq < tag.size() && std::isspace(static_cast<unsigned char>(tag[eq]))) ++eq;
+        if (boundary && eq < tag.size() && tag[eq] == '=') {
+          std::size_t open = eq + 1;
+          while (open < tag.size() && std::isspace(static_cast<unsigned char>(tag[open]))) ++open;
+          const char quote = tag[open];
+          const std::size_t close = tag.find(quote, open + 1);
+          tag.replace(open + 1, close - open - 1, value);
+          break;
+        }
+        at += qualified.size();
+      }
+    } else {
+      tag.insert(nameEnd, separator + qualified + "=\"" + std::string(value) + "\"");
+    }
+  }
+  return text.substr(0, static_cast<std::size_t>(start)) + tag + text.substr(end);
+}
+
+std::optional<PlannedFile> PlanManifestIcons(const std::string& manifestPath) {
+  const std::optional<std::string> text = ReadOwnedFile(manifestPath);
+  if (!text) return std::nullopt;
+  // Edited now, so that a manifest that cannot be edited stops the sync
+  // before anything is written.
+  const std::string edited = WithManifestIcons(*text, manifestPath);
+  return PlannedFile{manifestPath, [edited] { return TextBytes(edited); }};
+}
+
+}  // namespace velmora::projects

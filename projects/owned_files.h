@@ -1,0 +1,44 @@
+// The files a project owns that must name the icons sync writes: the app
+// icon set's Contents.json of an asset catalog, and the <application> of
+// AndroidManifest.xml. Each is read by a real parser (nlohmann-json,
+// pugixml) and edited where it must change, everything else kept byte for
+// byte; a file that needs no change keeps its bytes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "icons/packager/ios_set.h"
+#include "icons/packager/output_files.h"
+
+namespace velmora::projects {
+
+// A failure reading a file the project owns (it is not JSON or XML, or not
+// what it should be): a failure while working, not a project file error.
+class OwnedFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The app icon set already in the catalog (CATALOG/AppIcon.appiconset/
+// Contents.json), if there is one: its file names are kept for the slots it
+// has, and its Contents.json keeps its other entries and members. Whether
+// it lists the iPhone and iPad slots of the multi-size layout is `legacy`.
+// Throws OwnedFileError when the file is there but not such JSON.
+struct ExistingIosSet {
+  IosSetLayout layout;
+  bool legacy = false;
+};
+std::optional<ExistingIosSet> ReadExistingIosSet(const std::string& catalog);
+
+// The manifest with android:icon="@mipmap/ic_launcher" and
+// android:roundIcon="@mipmap/ic_launcher_round" on its <application>: the
+// two attributes' values replaced, or added after the element's name, the
+// rest of the text as it was. nullopt when there is no manifest. Throws
+// OwnedFileError when it is not XML with an <application>.
+std::optional<PlannedFile> PlanManifestIcons(const std::string& manifestPath);
+
+// The text edit itself, for its tests.
+std::string WithManifestIcons(const std::string& manifestText, const std::string& path);
+
+}  // namespace velmora::projects

@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# velmora-cli init and sync in the app projects of tests/data/projects: in a
+# copy of each, under git, init writes velmora.toml and names the framework,
+# sync writes the icons, a second sync touches no file (git status clean,
+# modification times kept) and --check exits 0; then what was written is
+# read by consumers nobody here wrote:
+#   - every Contents.json parses, and each file it names exists at its
+#     declared pixel size (Pillow);
+#   - the Android resources sync wrote compile with aapt against the
+#     platform's framework resources, and every XML, storyboard and plist
+#     of the project is well-formed (xmllint);
+#   - .ico and .icns files hold their sizes (Pillow's readers);
+#   - an edited manifest names the launcher icons.
+# Then the failures: bad project files (exit 2, their message, nothing
+# written), a stale file under --check (exit 1), init over an existing file
+# (exit 1) and with a picture outside the project (exit 2).
+#
+#   sync_fixtures.sh VELMORA_CLI [PYTHON]
+#
+# PYTHON: an interpreter with Pillow (default python3).
+set -uo pipefail
+cli=$(realpath "${1:?usage: sync_fixtures.sh VELMORA_CLI [PYTHON]}")
+python=${2:-python3}
+here=$(cd "$(dirname "$0")" && pwd)
+data=$here/../data
+# shellcheck source=../support/lib.sh
+source "$here/../support/lib.sh"
+need_tools git xmllint aapt
+"$python" -c 'import PIL' 2>/dev/null || skip "$python has no Pillow"
+framework_res=/usr/share/android-framework-res/framework-res.apk
+[ -f "$framework_res" ] || skip "android-framework-res is not installed"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+export GIT_AUTHOR_NAME=test GIT_AUTHOR_EMAIL=test@example.org GIT_COMMITTER_NAME=test GIT_COMMITTER_EMAIL=test@example.org
+
+commit_all() { git -C "$1" add -A && git -C "$1" commit -q -m "$2"; }
+
+# Contents.json files: parse, and every file named at its size.
+check_catalogs() {
+  "$python" - "$1" <<'PY'
+import json, os, sys
+from PIL import Image
+root = sys.argv[1]
+bad = 0
+for folder, _, files in os.walk(root):
+    if "Contents.json" not in files or "/.git" in folder:
+        continue
+    path = os.path.join(folder, "Contents.json")
+    try:
+        doc = json.load(open(path))
+    except ValueError as e:
+        print(f"{path}: not JSON: {e}"); bad += 1; continue
+    for entry in doc.get("images", []):
+        name = entry.get("filename")
+        if not name:
+            continue
+        file = os.path.join(folder, name)
+        if not os.path.isfile(file):
+            print(f"{path}: names {name}, which is not there"); bad += 1; continue
+        if "size" in entry and folder.endswith(".appiconset"):
+            points = float(entry["size"].split("x")[0])
+            scale = int(entry.get("scale", "1x")[:-1])
+            want = round(points * scale)
+            got = Image.open(file).size
+            if got != (want, want):
+                print(f"{file}: {got[0]}x{got[1]}, Contents.json declares {want}x{want}"); bad += 1
+sys.exit(1 if bad else 0)
+PY
+}
+
+# The launcher icons sync wrote, compiled by aapt with a manifest that uses
+# them.
+check_android_res() {
+  local res=$1 out=$work/aapt
+  rm -rf "$out" && mkdir -p "$out/res"
+  cp -r "$res"/mipmap-* "$out/res/"
+  mkdir -p "$out/res/values" && cp "$res/values/ic_launcher_background.xml" "$out/res/values/"
+  printf '%s\n' '<manifest xmlns:android="http://schemas.android.com/apk/res/android" package="org.example.icons">' \
+    '  <application android:icon="@mipmap/ic_launcher"/>' '</manifest>' >"$out/AndroidManifest.xml"
+  aapt package -f -M "$out/AndroidManifest.xml" -S "$out/res" -I "$framework_res" -F "$out/app.apk" >"$out/log" 2>&1 ||
+    { cat "$out/log"; return 1; }
+}
+
+check_containers() {
+  "$python" - "$@" <<'PY'
+import sys
+from PIL import Image
+bad = 0
+for path in sys.argv[1:]:
+    image = Image.open(path)
+    sizes = sorted(image.info.get("sizes", []) or getattr(image, "ico", None) and image.ico.sizes() or [])
+    if path.endswith(".ico"):
+        sizes = sorted(image.ico.sizes())
+        if (256, 256) not in sizes or (16, 16) not in sizes:
+            print(f"{path}: sizes {sizes}"); bad += 1
+    else:
+        sizes = sorted(image.info["sizes"])
+        if (512, 512, 2) not in sizes or (16, 16, 1) not in sizes:
+            print(f"{path}: sizes {sizes}"); bad += 1
+    image.load()
+sys.exit(1 if bad else 0)
+PY
+}
+
+# name | what init must say it found | a file sync must write | one it must edit or keep
+fixtures=(
+  "tauri|found tauri (src-tauri/tauri.conf.json)|src-tauri/icons/icon.icns|src-tauri/icons/android/mipmap-xxxhdpi/ic_launcher.png"
+  "capacitor|found capacitor (capacitor.config.json)|android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_foreground.png|ios/App/App/Assets.xcassets/AppIcon.appiconset/AppIcon-512@2x.png"
+  "electron|found electron (package.json)|build/icon.ico|build/icons/1024x1024.png"
+  "flutter|found flutter (pubspec.yaml)|windows/runner/resources/app_icon.ico|ios/Runner/Assets.xcassets/AppIcon.appiconset/Icon-App-83.5x83.5@2x.png"
+  "react-native|found react-native (package.json)|android/app/src/main/res/mipmap-anydpi-v26/ic_launcher_round.xml|ios/RnApp/Images.xcassets/AppIcon.appiconset/AppIcon-1024.png"
+  "android|found android (app/src/main/AndroidManifest.xml)|app/src/main/res/mipmap-mdpi/ic_launcher.png|app/src/main/res/values/ic_launcher_background.xml"
+  "xcode|found xcode (App.xcodeproj)|App/Assets.xcassets/AppIcon.appiconset/AppIcon-1024-tinted.png|App/Assets.xcassets/AppIcon.appiconset/Contents.json"
+)
+for row in "${fixtures[@]}"; do
+  IFS='|' read -r name found written kept <<<"$row"
+  project=$work/$name
+  cp -r "$data/projects/$name" "$project"
+  cp "$data/window/basn6a08.png" "$project/icon.png"
+  git -C "$project" init -q && commit_all "$project" "the framework's files"
+
+  init_out=$("$cli" init --project "$project" "$project/icon.png" 2>&1) || check_failed "$name: init failed: $init_out"
+  grep -qxF "$found" <<<"$init_out" || check_failed "$name: init did not say '$found': $init_out"
+  "$cli" sync --project "$project" >"$work/sync.out" 2>"$work/sync.err" ||
+    { check_failed "$name: sync failed: $(cat "$work/sync.err")"; continue; }
+  for f in "$written" "$kept"; do [ -s "$project/$f" ] || check_failed "$name: sync did not write $f"; done
+  "$cli" sync --project "$project" --check >/dev/null 2>&1 || check_failed "$name: --check after a sync is not 0"
+  commit_all "$project" "synced"
+  touch -d '2001-01-01' "$project/$written"
+  second=$("$cli" sync --project "$project" 2>/dev/null)
+  [ -z "$second" ] || check_failed "$name: the second sync wrote: $second"
+  [ -z "$(git -C "$project" status --porcelain)" ] || check_failed "$name: the second sync changed: $(git -C "$project" status --porcelain)"
+  [ "$(date -r "$project/$written" +%Y)" = 2001 ] || check_failed "$name: the second sync touched $written"
+
+  check_catalogs "$project" || check_failed "$name: asset catalogs"
+  while IFS= read -r -d '' res; do
+    check_android_res "$res" || check_failed "$name: aapt refused $res"
+  done < <(find "$project" -type d -name res -path '*src/main/res' -print0; find "$project" -type d -path '*icons/android' -print0)
+  while IFS= read -r -d '' xml; do
+    xmllint --noout "$xml" 2>"$work/xmllint.err" || check_failed "$name: $xml is not well-formed: $(cat "$work/xmllint.err")"
+  done < <(find "$project" -path "$project/.git" -prune -o -type f \( -name '*.xml' -o -name '*.storyboard' -o -name '*.plist' \) -print0)
+  mapfile -t containers < <(find "$project" -name '*.ico' -o -name '*.icns')
+  [ ${#containers[@]} -eq 0 ] || check_containers "${containers[@]}" || check_failed "$name: .ico or .icns"
+  while IFS= read -r manifest; do
+    grep -q 'android:icon="@mipmap/ic_launcher"' "$manifest" && grep -q 'android:roundIcon="@mipmap/ic_launcher_round"' "$manifest" ||
+      check_failed "$name: $manifest does not name the launcher icons"
+  done < <(find "$project" -name AndroidManifest.xml -path '*src/main/*')
+done
+
+# What sync writes into the plain Android app's manifest: the two
+# attributes, the rest as it was.
+diff <(git -C "$work/android" show HEAD~1:app/src/main/AndroidManifest.xml) "$work/android/app/src/main/AndroidManifest.xml" >"$work/manifest.diff"
+[ "$(grep -c '^[<>]' "$work/manifest.diff")" = 2 ] && grep -q '^> *android:roundIcon="@mipmap/ic_launcher_round"' "$work/manifest.diff" ||
+  check_failed "android: the manifest edit is not the two attributes: $(cat "$work/manifest.diff")"
+
+# A stale file: --check lists it and exits 1, --dry-run lists it and exits 0
+# writing nothing, sync mends it.
+project=$work/electron
+rm "$project/build/icons/16x16.png"
+out=$("$cli" sync --project "$project" --check 2>/dev/null); status=$?
+[ $status -eq 1 ] && [ "$out" = "build/icons/16x16.png: missing" ] || check_failed "--check on a stale project: $status '$out'"
+out=$("$cli" sync --project "$project" --dry-run 2>/dev/null); status=$?
+[ $status -eq 0 ] && [ "$out" = "build/icons/16x16.png: missing" ] && [ ! -e "$project/build/icons/16x16.png" ] ||
+  check_failed "--dry-run on a stale project: $status '$out'"
+out=$("$cli" sync --project "$project" 2>/dev/null)
+[ "$out" = "build/icons/16x16.png" ] && [ -z "$(git -C "$project" status --porcelain)" ] || check_failed "sync did not mend: '$out'"
+
+# Bad project files: exit 2, the message, nothing written.
+# text | message
+bad_files=(
+  '[sources]\nicon = "icon.png"\n[targets.electron]\npadding = 60\n|velmora-cli: velmora.toml:4: targets.electron.padding: must be a percentage from 0 to under 50'
+  '[sources]\nicon = "missing.png"\n[targets.electron]\n|velmora-cli: velmora.toml:2: sources.icon: '"'"'missing.png'"'"' is not a file'
+  '[sources]\nicon = "icon.png"\n[targets.electron]\n[splash]\nlogo = "../../etc/x.png"\n|velmora-cli: velmora.toml:5: splash.logo: '"'"'../../etc/x.png'"'"' leaves the project'
+  '[sources]\nicon = "icon.png"\ncolour = "red"\n[targets.electron]\n|velmora-cli: velmora.toml:3: sources.colour: unknown key'
+)
+project=$work/bad
+mkdir -p "$project" && cp "$data/window/basn6a08.png" "$project/icon.png"
+for row in "${bad_files[@]}"; do
+  text=${row%%|*} message=${row#*|}
+  printf "$text" >"$project/velmora.toml"
+  err=$("$cli" sync --project "$project" 2>&1 >/dev/null); status=$?
+  [ $status -eq 2 ] && [ "$err" = "$message" ] || check_failed "bad file: exit $status, '$err' (wanted '$message')"
+  [ "$(ls "$project")" = "$(printf 'icon.png\nvelmora.toml')" ] || check_failed "bad file: something was written: $(ls "$project")"
+done
+rm "$project/velmora.toml"
+err=$("$cli" sync --project "$project" 2>&1); status=$?
+[ $status -eq 2 ] && [[ $err == *"velmora.toml:0: file: missing in this folder"* ]] || check_failed "sync without a project file: $status '$err'"
+
+# init: never over a file that is there; the picture inside the project.
+"$cli" init --project "$work/electron" "$work/electron/icon.png" >/dev/null 2>"$work/init.err"
+[ $? -eq 1 ] && grep -q "velmora.toml is already there; init never replaces it" "$work/init.err" || check_failed "init over velmora.toml: $(cat "$work/init.err")"
+"$cli" init --project "$work/bad" "$data/window/basn6a08.png" >/dev/null 2>"$work/init.err"
+[ $? -eq 2 ] && grep -q "is not inside the project folder" "$work/init.err" || check_failed "init with a picture outside: $(cat "$work/init.err")"
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "PASS"
