@@ -103,7 +103,7 @@ class Planner {
   // An app module's resources, and its manifest naming the icons when the
   // module has one (a res folder in src/main).
   void Android(const std::string& resFolder, bool manifest = true) {
-    Add(PlanAndroidResources(pictures_.Icon(Platform::Android), resFolder, style()));
+    Add(PlanAndroidResources(pictures_.Icon(Platform::Android), resFolder, style(), pictures_.AndroidLayers()));
     if (!manifest || !target_.edit) return;
     if (std::optional<PlannedFile> edited = PlanManifestIcons(JoinPath(fs::path(resFolder).parent_path().generic_string(), "AndroidManifest.xml")))
       files_.push_back(std::move(*edited));

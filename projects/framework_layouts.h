@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "icons/packager/android_set.h"
 #include "icons/packager/icon_renderer.h"
 #include "icons/packager/ios_set.h"
 #include "icons/packager/output_files.h"
@@ -40,6 +41,8 @@ class TargetPictures {
   virtual IconRenderer& Icon(Platform platform) = 0;
   // The iOS dark and tinted pictures of the project's own, if any.
   virtual IosAppearancePictures IosAppearances() = 0;
+  // The Android adaptive icon's layers of the project's own, if any.
+  virtual AndroidLayerPictures AndroidLayers() = 0;
 };
 
 // What the target writes where its framework looks for it (absolute paths:

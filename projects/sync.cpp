@@ -100,6 +100,17 @@ class TargetView : public TargetPictures {
     return pictures_.Renderer(s.icon, filter_, true);
   }
 
+  AndroidLayerPictures AndroidLayers() override {
+    const Sources& s = project_.sources;
+    AndroidLayerPictures layers;
+    if (s.androidForeground) layers.foreground = &pictures_.Renderer(*s.androidForeground, filter_, false);
+    if (s.androidMonochrome) layers.monochrome = &pictures_.Renderer(*s.androidMonochrome, filter_, false);
+    if (s.androidBackground && s.androidBackground->picture)
+      layers.background = &pictures_.Renderer(*s.androidBackground->picture, filter_, false);
+    if (s.androidBackground) layers.backgroundColour = s.androidBackground->colour;
+    return layers;
+  }
+
   IosAppearancePictures IosAppearances() override {
     IosAppearancePictures own;
     if (project_.sources.iosDark) own.dark = &pictures_.Renderer(*project_.sources.iosDark, filter_, false);

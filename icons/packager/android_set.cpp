@@ -40,10 +40,12 @@ RgbaImage MonochromeLayer(const RgbaImage& foreground, bool pictureIsOpaque) {
   return layer;
 }
 
-std::string AdaptiveIconXml() {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-         "<adaptive-icon xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
-         "    <background android:drawable=\"@color/ic_launcher_background\"/>\n"
+std::string AdaptiveIconXml(bool backgroundPicture) {
+  return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                     "<adaptive-icon xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
+                     "    <background android:drawable=\"") +
+         (backgroundPicture ? "@mipmap/ic_launcher_background" : "@color/ic_launcher_background") +
+         "\"/>\n"
          "    <foreground android:drawable=\"@mipmap/ic_launcher_foreground\"/>\n"
          "    <monochrome android:drawable=\"@mipmap/ic_launcher_monochrome\"/>\n"
          "</adaptive-icon>\n";
@@ -71,7 +73,9 @@ std::vector<PlannedFile> PlanAndroidSet(IconRenderer& renderer, const std::strin
 }
 
 std::vector<PlannedFile> PlanAndroidResources(IconRenderer& renderer, const std::string& resFolder,
-                                              const IconStyle& style) {
+                                              const IconStyle& style, const AndroidLayerPictures& layers) {
+  IconRenderer& foreground = layers.foreground != nullptr ? *layers.foreground : renderer;
+  IconRenderer& monochrome = layers.monochrome != nullptr ? *layers.monochrome : foreground;
   std::vector<PlannedFile> files;
   for (const AndroidDensity& d : kAndroidDensities) {
     const std::string folder = MipmapFolder(resFolder, d.name);
@@ -85,18 +89,25 @@ std::vector<PlannedFile> PlanAndroidResources(IconRenderer& renderer, const std:
   for (const AndroidDensity& d : kAndroidDensities) {
     const std::string folder = MipmapFolder(resFolder, d.name);
     const int edge = AdaptivePictureEdge(d.layer, style.paddingPercent);
-    files.push_back({JoinPath(folder, "ic_launcher_foreground.png"), [&renderer, d, edge] {
-                       return EncodePngWithAlpha(renderer.Place(d.layer, edge, std::nullopt));
+    files.push_back({JoinPath(folder, "ic_launcher_foreground.png"), [&foreground, d, edge] {
+                       return EncodePngWithAlpha(foreground.Place(d.layer, edge, std::nullopt));
                      }, IconPixels(d.layer)});
-    files.push_back({JoinPath(folder, "ic_launcher_monochrome.png"), [&renderer, d, edge] {
-                       const bool opaque = IsOpaque(renderer.Picture(edge));
-                       return EncodePngWithAlpha(MonochromeLayer(renderer.Place(d.layer, edge, std::nullopt), opaque));
+    files.push_back({JoinPath(folder, "ic_launcher_monochrome.png"), [&monochrome, d, edge] {
+                       const bool opaque = IsOpaque(monochrome.Picture(edge));
+                       return EncodePngWithAlpha(MonochromeLayer(monochrome.Place(d.layer, edge, std::nullopt), opaque));
                      }, IconPixels(d.layer)});
+    // A background picture fills its whole layer: the launcher's mask
+    // decides what shows.
+    if (layers.background != nullptr)
+      files.push_back({JoinPath(folder, "ic_launcher_background.png"), [&picture = *layers.background, d] {
+                         return picture.IconPng(d.layer, 0, kWhite);
+                       }, IconPixels(d.layer)});
   }
+  const bool backgroundPicture = layers.background != nullptr;
   for (const char* name : {"ic_launcher.xml", "ic_launcher_round.xml"})
     files.push_back({JoinPath(resFolder, std::string("mipmap-anydpi-v26/") + name),
-                     [] { return TextBytes(AdaptiveIconXml()); }});
-  const Rgb background = style.background.value_or(kWhite);
+                     [backgroundPicture] { return TextBytes(AdaptiveIconXml(backgroundPicture)); }});
+  const Rgb background = layers.backgroundColour.value_or(style.background.value_or(kWhite));
   files.push_back({JoinPath(resFolder, "values/ic_launcher_background.xml"),
                    [background] { return TextBytes(BackgroundColourXml(background)); }});
   return files;

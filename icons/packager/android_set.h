@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,14 +74,26 @@ std::vector<std::string> AndroidFolders(const std::string& moduleFolder);
 // style's background, white when there is none.
 std::vector<PlannedFile> PlanAndroidSet(IconRenderer& renderer, const std::string& moduleFolder,
                                         const IconStyle& style);
+// Pictures of their own for the adaptive icon's layers; none: made from
+// the main picture (foreground, and monochrome from it) and the style's
+// background colour. A background picture fills its whole layer
+// (mipmap-*/ic_launcher_background.png, which the adaptive icon then names
+// instead of the colour).
+struct AndroidLayerPictures {
+  IconRenderer* foreground = nullptr;
+  IconRenderer* monochrome = nullptr;
+  IconRenderer* background = nullptr;
+  std::optional<Rgb> backgroundColour;
+};
+
 // The same files under a resource folder itself (MODULE/res, or another
-// folder laid out the same way).
+// folder laid out the same way), with the layers' own pictures.
 std::vector<PlannedFile> PlanAndroidResources(IconRenderer& renderer, const std::string& resFolder,
-                                              const IconStyle& style);
+                                              const IconStyle& style, const AndroidLayerPictures& layers = {});
 
 // The text of res/mipmap-anydpi-v26/ic_launcher.xml (and of
 // ic_launcher_round.xml beside it) and of res/values/ic_launcher_background.xml.
-std::string AdaptiveIconXml();
+std::string AdaptiveIconXml(bool backgroundPicture = false);
 std::string BackgroundColourXml(Rgb colour);
 
 }  // namespace velmora

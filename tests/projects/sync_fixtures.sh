@@ -155,6 +155,24 @@ diff <(git -C "$work/android" show HEAD~1:app/src/main/AndroidManifest.xml) "$wo
 [ "$(grep -c '^[<>]' "$work/manifest.diff")" = 2 ] && grep -q '^> *android:roundIcon="@mipmap/ic_launcher_round"' "$work/manifest.diff" ||
   check_failed "android: the manifest edit is not the two attributes: $(cat "$work/manifest.diff")"
 
+# The adaptive icon's layers from pictures of their own: a background
+# picture fills its layer at each density and the adaptive icon names it.
+project=$work/layers
+cp -r "$data/projects/android" "$project"
+cp "$data/window/basn6a08.png" "$project/icon.png"
+cp "$data/pngsuite/basn2c08.png" "$project/background.png"
+printf '%s\n' '[sources]' 'icon = "icon.png"' '[sources.android-layers]' 'background = "background.png"' \
+  'monochrome = "icon.png"' '[targets.android]' >"$project/velmora.toml"
+"$cli" sync --project "$project" >/dev/null 2>&1 || check_failed "layers: sync failed"
+res=$project/app/src/main/res
+for row in mdpi:108 xxxhdpi:432; do
+  size=$("$python" -c 'import sys; from PIL import Image; print("%dx%d" % Image.open(sys.argv[1]).size)' \
+    "$res/mipmap-${row%%:*}/ic_launcher_background.png" 2>/dev/null)
+  [ "$size" = "${row#*:}x${row#*:}" ] || check_failed "layers: ${row%%:*} background layer is '$size'"
+done
+grep -q '@mipmap/ic_launcher_background' "$res/mipmap-anydpi-v26/ic_launcher.xml" || check_failed "layers: the adaptive icon names no background picture"
+check_android_res "$res" || check_failed "layers: aapt refused them"
+
 # A stale file: --check lists it and exits 1, --dry-run lists it and exits 0
 # writing nothing, sync mends it.
 project=$work/electron

@@ -6,3 +6,11 @@ if(VELMORA_PROJECTS)
     LIBS velmora_projects
     LABELS core)
 endif()
+
+if(VELMORA_PROJECTS)
+  # init and sync in each framework's app project, read back by aapt,
+  # xmllint and Pillow.
+  add_test(NAME projects_sync_fixtures
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/projects/sync_fixtures.sh $<TARGET_FILE:velmora-cli> ${VELMORA_PILLOW_PYTHON})
+  set_tests_properties(projects_sync_fixtures PROPERTIES LABELS core SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
