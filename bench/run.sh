@@ -17,9 +17,16 @@
 # folder, ships the program), with the targets: at most 0.2 x its wall time
 # and at most its peak memory.
 #
-#   bash bench/run.sh [--runs N] [--jobs "photo1024/osx pal512/iphone ..."] [--no-packager]
+# Then the project job: `velmora-cli sync` of a project with a Tauri and a
+# Capacitor target (desktop, Android and iOS icons, the web set, splash
+# screens) from the photo1024 master, against the peers' own generators
+# writing the same outputs: `tauri icon` and `@capacitor/assets` (`generate
+# --android --ios --pwa`), each run on a fresh copy of the project. Targets:
+# at most 0.2 x their wall time and at most their peak memory.
 #
-# --jobs "" runs the packager job alone.
+#   bash bench/run.sh [--runs N] [--jobs "photo1024/osx pal512/iphone ..."] [--no-packager] [--no-project]
+#
+# --jobs "" runs the packager and project jobs alone.
 #
 # The floor and the master pictures are built from the shared bench folder
 # beside the repository (../shared/bench), or from VELMORA_BENCH_SOURCE.
@@ -34,13 +41,15 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source_dir=${VELMORA_BENCH_SOURCE:-$root/../shared/bench}
 runs=5
 packager=yes
+project=yes
 jobs="photo1024/osx photo1024/iphone logo1024/osx logo1024/iphone photo4096/osx photo4096/iphone pal512/osx pal512/iphone"
 while [ $# -gt 0 ]; do
   case $1 in
     --runs) runs=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --no-packager) packager=no; shift ;;
-    *) echo "usage: bench/run.sh [--runs N] [--jobs \"PICTURE/PRESET ...\"] [--no-packager]" >&2; exit 2 ;;
+    --no-project) project=no; shift ;;
+    *) echo "usage: bench/run.sh [--runs N] [--jobs \"PICTURE/PRESET ...\"] [--no-packager] [--no-project]" >&2; exit 2 ;;
   esac
 done
 for tool in gcc python3 /usr/bin/time; do
@@ -162,13 +171,18 @@ print(f"{'velmora-cli --version':<27} {floor * 1000:9.1f} {velmora * 1000:11.1f}
       f"<= floor + 3 ms, <= floor + 3 MiB {'met' if met else 'MISSED'}")
 PY
 
-# The packager job against `tauri icon`.
-[ "$packager" = yes ] || exit 0
-command -v npm >/dev/null || { echo "bench: npm is missing (Debian: npm); no packager job" >&2; exit 1; }
-tauri=$work/node_modules/.bin/tauri
-if [ ! -x "$tauri" ]; then
-  (cd "$work" && npm install --no-audit --no-fund --silent @tauri-apps/cli >/dev/null)
+# The peers' programs, from npm into the work folder.
+if [ "$packager" = yes ] || [ "$project" = yes ]; then
+  command -v npm >/dev/null || { echo "bench: npm is missing (Debian: npm); no packager or project job" >&2; exit 1; }
+  tauri=$work/node_modules/.bin/tauri
+  capacitor_assets=$work/node_modules/.bin/capacitor-assets
+  [ -x "$tauri" ] || (cd "$work" && npm install --no-audit --no-fund --silent @tauri-apps/cli >/dev/null)
+  [ "$project" = no ] || [ -x "$capacitor_assets" ] ||
+    (cd "$work" && npm install --no-audit --no-fund --silent @capacitor/assets >/dev/null)
 fi
+
+# The packager job against `tauri icon`.
+if [ "$packager" = yes ]; then
 # Every package this velmora-cli offers: the options its --help lists.
 help=$("$cli" --help)
 out_pack=$work/out/packages-velmora
@@ -204,5 +218,55 @@ print(f"{'job':<22} {'tauri ms':>9} {'velmora ms':>11} {'ratio':>6} {'tauri MiB'
       f"{'files':>11}  target")
 print(f"{'photo1024/packages':<22} {tauri * 1000:9.1f} {velmora * 1000:11.1f} {ratio:6.2f} {tauri_mib:10.1f} "
       f"{velmora_mib:12.1f} {sys.argv[4] + ' / ' + sys.argv[5]:>11}  <= 0.20 x, <= its memory "
+      f"{'met' if met else 'MISSED'}")
+PY
+fi
+
+# The project job: velmora-cli sync against tauri icon and @capacitor/assets.
+[ "$project" = yes ] || exit 0
+template=$work/project-template
+rm -rf "$template"
+mkdir -p "$template/assets" "$template/public"
+cp -r "$root/tests/data/projects/capacitor/." "$template/"
+cp -r "$root/tests/data/projects/tauri/src-tauri" "$template/"
+printf '{"name": "bench", "short_name": "bench", "icons": []}\n' >"$template/public/manifest.json"
+for name in icon-only splash splash-dark; do cp "$work/photo1024.png" "$template/assets/$name.png"; done
+printf '%s\n' '[sources]' 'icon = "assets/icon-only.png"' '[splash]' 'logo = "assets/icon-only.png"' \
+  '[options]' 'filter = "lanczos"' '[targets.tauri]' '[targets.capacitor]' 'splash = true' >"$template/velmora.toml"
+cat >"$work/peers-sync.sh" <<PEERS
+#!/bin/sh
+set -e
+rm -rf "$work/out/project-peers" && cp -r "$template" "$work/out/project-peers"
+"$tauri" icon "$work/out/project-peers/assets/icon-only.png" -o "$work/out/project-peers/src-tauri/icons" >/dev/null
+cd "$work/out/project-peers" && "$capacitor_assets" generate --android --ios --pwa >/dev/null
+PEERS
+cat >"$work/velmora-sync.sh" <<VELMORA
+#!/bin/sh
+set -e
+rm -rf "$work/out/project-velmora" && cp -r "$template" "$work/out/project-velmora"
+"$cli" sync --quiet --project "$work/out/project-velmora"
+VELMORA
+json=$work/project.json
+paired --runs "$runs" "$json" -- sh "$work/peers-sync.sh" -- sh "$work/velmora-sync.sh"
+peers_peak=$(peak_kib sh "$work/peers-sync.sh")
+velmora_peak=$(peak_kib sh "$work/velmora-sync.sh")
+peers_files=$(cd "$work/out/project-peers" && find . -type f -newer "$template/velmora.toml" | wc -l)
+velmora_files=$(cd "$work/out/project-velmora" && find . -type f -newer "$template/velmora.toml" | wc -l)
+echo
+echo "project job: velmora-cli sync (tauri, capacitor with splash screens) of a fresh copy"
+echo "against:     tauri icon ($("$tauri" --version)), then capacitor-assets generate --android --ios --pwa"
+python3 - "$json" "$peers_peak" "$velmora_peak" "$peers_files" "$velmora_files" <<'PY'
+import json, sys
+
+# Targets: at most 0.2 x the peers' wall time, at most their peak memory.
+result = json.load(open(sys.argv[1]))
+peers, velmora = result["a"]["median"], result["b"]["median"]
+peers_mib, velmora_mib = int(sys.argv[2]) / 1024, int(sys.argv[3]) / 1024
+ratio = result["pair_ratio_median"]
+met = ratio <= 0.2 and velmora_mib <= peers_mib
+print(f"{'job':<22} {'peers ms':>9} {'velmora ms':>11} {'ratio':>6} {'peers MiB':>10} {'velmora MiB':>12} "
+      f"{'files':>11}  target")
+print(f"{'photo1024/project':<22} {peers * 1000:9.1f} {velmora * 1000:11.1f} {ratio:6.2f} {peers_mib:10.1f} "
+      f"{velmora_mib:12.1f} {sys.argv[4] + ' / ' + sys.argv[5]:>11}  <= 0.20 x, <= their memory "
       f"{'met' if met else 'MISSED'}")
 PY
