@@ -88,6 +88,27 @@ sizes_of() {
 
 paired() { python3 "$root/bench/paired.py" "$@"; }
 
+# The line of a job against a peer: JSON PEER_KIB VELMORA_KIB PEER_FILES
+# VELMORA_FILES JOB PEER_NAME. Targets: at most 0.2 x the peer's wall time
+# (the pairs' median), at most its peak memory.
+peer_report() {
+  python3 - "$@" <<'PY'
+import json, sys
+
+path, peer_kib, velmora_kib, peer_files, velmora_files, job, peer_name = sys.argv[1:8]
+result = json.load(open(path))
+peer, velmora = result["a"]["median"], result["b"]["median"]
+peer_mib, velmora_mib = int(peer_kib) / 1024, int(velmora_kib) / 1024
+ratio = result["pair_ratio_median"]
+met = ratio <= 0.2 and velmora_mib <= peer_mib
+print(f"{'job':<22} {peer_name + ' ms':>9} {'velmora ms':>11} {'ratio':>6} {peer_name + ' MiB':>10} {'velmora MiB':>12} "
+      f"{'files':>11}  target")
+print(f"{job:<22} {peer * 1000:9.1f} {velmora * 1000:11.1f} {ratio:6.2f} {peer_mib:10.1f} "
+      f"{velmora_mib:12.1f} {peer_files + ' / ' + velmora_files:>11}  <= 0.20 x, <= its memory "
+      f"{'met' if met else 'MISSED'}")
+PY
+}
+
 # Peak resident memory of one run, in KiB.
 # (GNU time writes a line before it when the command exits non-zero.)
 peak_kib() { /usr/bin/time -f "%M" -o "$work/peak.txt" "$@" >/dev/null 2>&1; tail -n1 "$work/peak.txt"; }
@@ -205,21 +226,7 @@ tauri_files=$(find "$work/out/packages-tauri" -type f | wc -l)
 echo
 echo "packager job: $velmora_cmd"
 echo "against:      $tauri_cmd ($("$tauri" --version))"
-python3 - "$json" "$tauri_peak" "$velmora_peak" "$tauri_files" "$velmora_files" <<'PY'
-import json, sys
-
-# Targets: at most 0.2 x tauri icon's wall time, at most its peak memory.
-result = json.load(open(sys.argv[1]))
-tauri, velmora = result["a"]["median"], result["b"]["median"]
-tauri_mib, velmora_mib = int(sys.argv[2]) / 1024, int(sys.argv[3]) / 1024
-ratio = result["pair_ratio_median"]
-met = ratio <= 0.2 and velmora_mib <= tauri_mib
-print(f"{'job':<22} {'tauri ms':>9} {'velmora ms':>11} {'ratio':>6} {'tauri MiB':>10} {'velmora MiB':>12} "
-      f"{'files':>11}  target")
-print(f"{'photo1024/packages':<22} {tauri * 1000:9.1f} {velmora * 1000:11.1f} {ratio:6.2f} {tauri_mib:10.1f} "
-      f"{velmora_mib:12.1f} {sys.argv[4] + ' / ' + sys.argv[5]:>11}  <= 0.20 x, <= its memory "
-      f"{'met' if met else 'MISSED'}")
-PY
+peer_report "$json" "$tauri_peak" "$velmora_peak" "$tauri_files" "$velmora_files" photo1024/packages tauri
 fi
 
 # The project job: velmora-cli sync against tauri icon and @capacitor/assets.
@@ -255,18 +262,4 @@ velmora_files=$(cd "$work/out/project-velmora" && find . -type f -newer "$templa
 echo
 echo "project job: velmora-cli sync (tauri, capacitor with splash screens) of a fresh copy"
 echo "against:     tauri icon ($("$tauri" --version)), then capacitor-assets generate --android --ios --pwa"
-python3 - "$json" "$peers_peak" "$velmora_peak" "$peers_files" "$velmora_files" <<'PY'
-import json, sys
-
-# Targets: at most 0.2 x the peers' wall time, at most their peak memory.
-result = json.load(open(sys.argv[1]))
-peers, velmora = result["a"]["median"], result["b"]["median"]
-peers_mib, velmora_mib = int(sys.argv[2]) / 1024, int(sys.argv[3]) / 1024
-ratio = result["pair_ratio_median"]
-met = ratio <= 0.2 and velmora_mib <= peers_mib
-print(f"{'job':<22} {'peers ms':>9} {'velmora ms':>11} {'ratio':>6} {'peers MiB':>10} {'velmora MiB':>12} "
-      f"{'files':>11}  target")
-print(f"{'photo1024/project':<22} {peers * 1000:9.1f} {velmora * 1000:11.1f} {ratio:6.2f} {peers_mib:10.1f} "
-      f"{velmora_mib:12.1f} {sys.argv[4] + ' / ' + sys.argv[5]:>11}  <= 0.20 x, <= their memory "
-      f"{'met' if met else 'MISSED'}")
-PY
+peer_report "$json" "$peers_peak" "$velmora_peak" "$peers_files" "$velmora_files" photo1024/project peers

@@ -14,23 +14,13 @@
 
 namespace velmora::cli {
 
-namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
 std::optional<std::vector<int>> ParseSizes(std::string_view text, std::string& error) {
   std::vector<int> sizes;
   std::set<int> seen;
   std::size_t start = 0;
   while (true) {
     const std::size_t comma = text.find(',', start);
-    const std::string_view item = Trim(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+    const std::string_view item = TrimSpaces(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
     int value = 0;
     const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), value);
     if (item.empty() || item.front() == '-' || ec != std::errc() || end != item.data() + item.size() || value < 1 ||
@@ -71,7 +61,7 @@ bool ParseBackground(std::string_view text, std::optional<Rgb>& colour, std::str
 
 std::optional<Options::SizedMaster> ParseMaster(std::string_view text, std::string& error) {
   const std::size_t eq = text.find('=');
-  const std::string_view edge = Trim(text.substr(0, eq == std::string_view::npos ? 0 : eq));
+  const std::string_view edge = TrimSpaces(text.substr(0, eq == std::string_view::npos ? 0 : eq));
   int size = 0;
   const auto [end, ec] = std::from_chars(edge.data(), edge.data() + edge.size(), size);
   if (eq == std::string_view::npos || edge.empty() || ec != std::errc() || end != edge.data() + edge.size() ||

@@ -23,8 +23,12 @@ packages=(
   # The Windows zip and installer, the cross build they carry and the Wine
   # run that tests them (tests/package/windows.sh).
   zip unzip nsis
-  # velmora-cli's project file and the project files it edits (init, sync)
+  # velmora-cli's project file and the project files it edits (init, sync),
+  # and the consumers its tests read the synced projects with (aapt and the
+  # Android framework's resources, Chromium for the web's startup images,
+  # icotool and icns2png)
   libtomlplusplus-dev nlohmann-json3-dev libpugixml-dev
+  chromium icoutils icnsutils
   # velmora-cli's SVG and WebP masters, and the SVG reference renderer of its tests
   librsvg2-dev librsvg2-bin libwebp-dev
   # The Windows build (mingw-w64, posix threads; zlib; GoogleTest's sources)

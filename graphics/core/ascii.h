@@ -15,6 +15,13 @@ inline std::string AsciiLower(std::string_view text) {
   return out;
 }
 
+// The text without the spaces before and after it.
+inline std::string_view TrimSpaces(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
 // The value of a hexadecimal digit of either case, or -1 for any other byte.
 inline int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -11,16 +11,6 @@
 
 namespace velmora {
 
-namespace {
-
-std::string_view TrimSpaces(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
 std::optional<double> PaddingFromText(std::string_view text) {
   std::string_view number = TrimSpaces(text);
   if (!number.empty() && number.back() == '%') number.remove_suffix(1);
