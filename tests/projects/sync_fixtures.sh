@@ -9,7 +9,7 @@
 #   - the Android resources sync wrote compile with aapt against the
 #     platform's framework resources, and every XML, storyboard and plist
 #     of the project is well-formed (xmllint);
-#   - .ico and .icns files hold their sizes (Pillow's readers);
+#   - .ico and .icns files hold their sizes (icotool, icns2png);
 #   - an edited manifest names the launcher icons.
 # Then the failures: bad project files (exit 2, their message, nothing
 # written), a stale file under --check (exit 1), init over an existing file
@@ -25,7 +25,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 data=$here/../data
 # shellcheck source=../support/lib.sh
 source "$here/../support/lib.sh"
-need_tools git xmllint aapt
+need_tools git xmllint aapt icotool icns2png
 "$python" -c 'import PIL' 2>/dev/null || skip "$python has no Pillow"
 framework_res=/usr/share/android-framework-res/framework-res.apk
 [ -f "$framework_res" ] || skip "android-framework-res is not installed"
@@ -83,25 +83,19 @@ check_android_res() {
     { cat "$out/log"; return 1; }
 }
 
+# .ico: icotool lists the 16 and 256 frames; .icns: icns2png lists the
+# 1024 x 1024 entry (its libicns predates the smaller PNG types).
 check_containers() {
-  "$python" - "$@" <<'PY'
-import sys
-from PIL import Image
-bad = 0
-for path in sys.argv[1:]:
-    image = Image.open(path)
-    sizes = sorted(image.info.get("sizes", []) or getattr(image, "ico", None) and image.ico.sizes() or [])
-    if path.endswith(".ico"):
-        sizes = sorted(image.ico.sizes())
-        if (256, 256) not in sizes or (16, 16) not in sizes:
-            print(f"{path}: sizes {sizes}"); bad += 1
-    else:
-        sizes = sorted(image.info["sizes"])
-        if (512, 512, 2) not in sizes or (16, 16, 1) not in sizes:
-            print(f"{path}: sizes {sizes}"); bad += 1
-    image.load()
-sys.exit(1 if bad else 0)
-PY
+  local file
+  for file in "$@"; do
+    case $file in
+      *.ico)
+        icotool -l "$file" 2>/dev/null | grep -q -- '--width=16 --height=16' &&
+          icotool -l "$file" 2>/dev/null | grep -q -- '--width=256 --height=256' || { echo "$file: $(icotool -l "$file" 2>&1)"; return 1; } ;;
+      *.icns)
+        icns2png -l "$file" 2>/dev/null | grep -q "'ic10' 1024x1024" || { echo "$file: $(icns2png -l "$file" 2>&1)"; return 1; } ;;
+    esac
+  done
 }
 
 # name | what init must say it found | a file sync must write | one it must edit or keep
