@@ -16,6 +16,10 @@ std::string MipmapFolder(const std::string& moduleFolder, std::string_view densi
 
 }  // namespace
 
+int DpToPixels(double dp, const AndroidDensity& density) {
+  return static_cast<int>(std::lround(dp * density.pixelsPerDp));
+}
+
 int AdaptivePictureEdge(int layer, double paddingPercent) {
   const int safeZone = static_cast<int>(std::lround(static_cast<double>(layer) * kAdaptiveSafeZoneDp / kAdaptiveLayerDp));
   return PaddedEdge(safeZone, paddingPercent);
@@ -49,14 +53,20 @@ std::string AdaptiveIconXml() {
          "</adaptive-icon>\n";
 }
 
-std::string BackgroundColourXml(Rgb colour) {
+std::string AndroidColourText(Rgb colour) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "#%02X%02X%02X", colour.r, colour.g, colour.b);
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-         "<resources>\n"
-         "    <color name=\"ic_launcher_background\">" +
-         std::string(hex) + "</color>\n</resources>\n";
+  return hex;
 }
+
+std::string ColourResourcesXml(const std::vector<std::pair<std::string, Rgb>>& colours) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
+  for (const auto& [name, colour] : colours)
+    xml += "    <color name=\"" + name + "\">" + AndroidColourText(colour) + "</color>\n";
+  return xml + "</resources>\n";
+}
+
+std::string BackgroundColourXml(Rgb colour) { return ColourResourcesXml({{"ic_launcher_background", colour}}); }
 
 std::vector<std::string> AndroidFolders(const std::string& moduleFolder) {
   std::vector<std::string> folders;

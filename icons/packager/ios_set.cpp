@@ -65,6 +65,8 @@ std::string IosIconFileName(int pixels, IosAppearance appearance) {
   return name;
 }
 
+Json IosCatalogInfo() { return Json::Object({{"author", Json::String("velmora")}, {"version", Json::Number(1)}}); }
+
 std::string IosContentsJson(std::span<const IosIconSlot> slots) {
   std::vector<Json> images;
   for (const IosIconSlot& s : slots) {
@@ -85,7 +87,7 @@ std::string IosContentsJson(std::span<const IosIconSlot> slots) {
     }
   }
   return WriteJson(Json::Object({{"images", Json::Array(std::move(images))},
-                                 {"info", Json::Object({{"author", Json::String("velmora")}, {"version", Json::Number(1)}})}}));
+                                 {"info", IosCatalogInfo()}}));
 }
 
 std::vector<PlannedFile> PlanIosSet(IconRenderer& renderer, const std::string& folder, bool legacy,

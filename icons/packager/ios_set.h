@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "icons/packager/icon_renderer.h"
+#include "icons/packager/json_text.h"
 #include "icons/packager/output_files.h"
 
 namespace velmora {
@@ -44,6 +45,9 @@ enum class IosAppearance { Any, Dark, Tinted };
 // The file name of a slot's image: "AppIcon-<pixels>.png", and
 // "AppIcon-<pixels>-dark.png" or "AppIcon-<pixels>-tinted.png".
 std::string IosIconFileName(int pixels, IosAppearance appearance = IosAppearance::Any);
+
+// The "info" member every Contents.json of ours ends with.
+Json IosCatalogInfo();
 
 // The text of Contents.json for the slots, each in the three appearances.
 std::string IosContentsJson(std::span<const IosIconSlot> slots);
