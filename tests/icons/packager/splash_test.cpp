@@ -269,6 +269,48 @@ TEST_F(Splash, AndroidLegacyLogoWithIconBackgroundIsTheColouredCircle) {
   EXPECT_EQ(std::vector<int>(centre, centre + 4), (std::vector<int>{200, 30, 40, 255}));
 }
 
+// The resource compiler of Debian's aapt with the framework resources of
+// android-framework-res (API 29, before the splash screen's attributes):
+// without the v31 themes the set compiles, and the compiled table holds the
+// night background; with them, the v31 folders are taken and the only
+// faults are the four attributes this framework does not have yet.
+TEST_F(Splash, AndroidResourcesCompileWithAapt) {
+  SplashStyle style;
+  style.darkBackground = {16, 32, 48};
+  style.iconBackground = Rgb{0, 170, 136};
+  style.brand = &brand_;
+  Write(PlanAndroidSplash(logo_, dir_.File("module"), style,
+                          {"AppTheme.NoActionBarLaunch", "@android:style/Theme.Light.NoTitleBar", ""}));
+  const std::string manifest =
+      "<manifest xmlns:android=\"http://schemas.android.com/apk/res/android\" package=\"com.example.splash\">\n"
+      "    <application android:label=\"Splash\"/>\n</manifest>\n";
+  test::WriteFile(dir_.File("AndroidManifest.xml"), TextBytes(manifest));
+  const std::string aapt =
+      "aapt package -f -M AndroidManifest.xml -I /usr/share/android-framework-res/framework-res.apk -F out.apk -S ";
+  ASSERT_EQ(test::RunShell("cp -r module/res old && rm -r old/values-v31 old/values-night-v31", dir_.Path()).status, 0);
+  const test::ProcessResult old = test::RunShell(aapt + "old && aapt dump resources out.apk", dir_.Path());
+  ASSERT_EQ(old.status, 0) << old.err;
+  EXPECT_NE(old.out.find("config night-v8:\n        resource 0x7f030000 com.example.splash:color/velmora_splash_background: "
+                         "t=0x1d d=0xff102030"),
+            std::string::npos)
+      << old.out;
+
+  const test::ProcessResult v31 = test::RunShell(aapt + "module/res", dir_.Path());
+  EXPECT_NE(v31.status, 0);
+  std::istringstream lines(v31.err);
+  std::map<std::string, int> missing;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) continue;
+    const std::string::size_type at = line.find("No resource found that matches the given name: attr 'android:");
+    ASSERT_NE(at, std::string::npos) << line;
+    ++missing[line.substr(line.find("android:", at), line.rfind('\'') - line.find("android:", at))];
+  }
+  EXPECT_EQ(missing, (std::map<std::string, int>{{"android:windowSplashScreenAnimatedIcon", 2},
+                                                 {"android:windowSplashScreenBackground", 2},
+                                                 {"android:windowSplashScreenBrandingImage", 2},
+                                                 {"android:windowSplashScreenIconBackgroundColor", 2}}));
+}
+
 TEST_F(Splash, AndroidThemeNeedsAStyleName) {
   EXPECT_THROW(PlanAndroidSplash(logo_, dir_.Path(), {}, {}), std::invalid_argument);
 }
