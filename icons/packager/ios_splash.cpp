@@ -44,7 +44,17 @@ std::string IosSplashLogoFile(const std::string& logoImage, int scale) {
 
 std::string LaunchStoryboardXml(const IosSplashPlaces& places, Rgb light) {
   const std::string image = XmlEscaped(places.logoImage), colour = XmlEscaped(places.backgroundColour);
-  const std::string points = std::to_string(LogoPoints(places));
+  const int edge = LogoPoints(places);
+  const std::string points = std::to_string(edge);
+  // Interface Builder's canvas shows the view at a 393 x 852 point screen;
+  // the image view's frame there is where its constraints put it, so that
+  // the editor reports no misplaced view.
+  constexpr int kCanvasWidth = 393, kCanvasHeight = 852;
+  const auto centred = [edge](int side) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", (side - edge) / 2.0);
+    return std::string(text);
+  };
   // The element ids only have to be unique within the document; these follow
   // Interface Builder's pattern of three groups.
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -62,13 +72,15 @@ std::string LaunchStoryboardXml(const IosSplashPlaces& places, Rgb light) {
          "            <objects>\n"
          "                <viewController id=\"vlm-Vc-001\" sceneMemberID=\"viewController\">\n"
          "                    <view key=\"view\" contentMode=\"scaleToFill\" id=\"vlm-Vw-001\">\n"
-         "                        <rect key=\"frame\" x=\"0.0\" y=\"0.0\" width=\"393\" height=\"852\"/>\n"
+         "                        <rect key=\"frame\" x=\"0.0\" y=\"0.0\" width=\"" + std::to_string(kCanvasWidth) +
+         "\" height=\"" + std::to_string(kCanvasHeight) + "\"/>\n"
          "                        <autoresizingMask key=\"autoresizingMask\" widthSizable=\"YES\" heightSizable=\"YES\"/>\n"
          "                        <subviews>\n"
          "                            <imageView clipsSubviews=\"YES\" userInteractionEnabled=\"NO\" contentMode=\"scaleAspectFit\" "
          "horizontalHuggingPriority=\"251\" verticalHuggingPriority=\"251\" image=\"" + image + "\" "
          "translatesAutoresizingMaskIntoConstraints=\"NO\" id=\"vlm-Iv-001\">\n"
-         "                                <rect key=\"frame\" x=\"0.0\" y=\"0.0\" width=\"" + points + "\" height=\"" + points + "\"/>\n"
+         "                                <rect key=\"frame\" x=\"" + centred(kCanvasWidth) + "\" y=\"" + centred(kCanvasHeight) +
+         "\" width=\"" + points + "\" height=\"" + points + "\"/>\n"
          "                            </imageView>\n"
          "                        </subviews>\n"
          "                        <viewLayoutGuide key=\"safeArea\" id=\"vlm-Sa-001\"/>\n"
