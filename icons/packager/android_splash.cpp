@@ -109,8 +109,8 @@ std::vector<PlannedFile> PlanAndroidSplash(IconRenderer& logo, const std::string
                        return EncodePngWithAlpha(LegacyLogo(logo, d, iconBackground));
                      }, IconPixels(legacy)});
   }
-  for (const char* folder : {"drawable", "drawable-night"})
-    files.push_back({JoinPath(res, std::string(folder) + "/" + theme.launchBackground + ".xml"),
+  for (const std::string& folder : theme.launchBackgroundFolders)
+    files.push_back({JoinPath(res, folder + "/" + theme.launchBackground + ".xml"),
                      [] { return TextBytes(AndroidLaunchBackgroundXml()); }});
   return files;
 }

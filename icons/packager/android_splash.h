@@ -10,7 +10,8 @@
 //   res/drawable-<density>/velmora_splash_brand.png  Android 12's branding image, 200 x 80 dp
 //   res/drawable-<density>/velmora_splash_logo.png   the logo bitmap of older Androids
 //   res/drawable/<launch background>.xml        a layer-list: the colour, the logo centred
-//   res/drawable-night/<launch background>.xml  the same for night mode
+//   res/drawable-night/<launch background>.xml  the same for night mode (the colour
+//                                               resource is the night one there)
 //
 // at the densities of kAndroidDensities. Every resource of ours is named
 // velmora_splash_..., so none clashes with a project's own. The brand files
@@ -42,6 +43,11 @@ struct AndroidSplashTheme {
   // The name of the window background drawable of older Androids (the name
   // Flutter's template gives it), without ".xml".
   std::string launchBackground = "launch_background";
+  // The drawable folders it is written to. A project may have one of its own
+  // in a folder of higher precedence (Flutter's template keeps one in
+  // drawable-v21/, which older Androids from 5.0 on prefer to drawable/);
+  // naming that folder here replaces it too.
+  std::vector<std::string> launchBackgroundFolders = {"drawable", "drawable-night"};
 };
 
 // The resource names of the set.

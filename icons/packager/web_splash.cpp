@@ -48,7 +48,7 @@ std::span<const AppleScreen> AppleScreens() { return kAppleScreens; }
 
 std::vector<WebStartupImage> WebStartupImages(const WebStartupOptions& options) {
   std::vector<WebStartupImage> images;
-  for (const AppleScreen& screen : kAppleScreens) {
+  for (const AppleScreen& screen : options.screens) {
     for (const bool landscape : {false, true}) {
       if (options.compact && landscape) continue;
       for (const bool dark : {false, true}) {

@@ -35,6 +35,9 @@ std::span<const AppleScreen> AppleScreens();
 
 struct WebStartupOptions {
   bool compact = false;
+  // The screens to make pictures for (a site for phones alone may leave the
+  // iPads out); they must outlive the planned files.
+  std::span<const AppleScreen> screens = AppleScreens();
   // What each href starts with, before the file's name.
   std::string hrefPrefix = "/";
   // The file the tags are written to, in the folder.

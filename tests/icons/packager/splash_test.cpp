@@ -55,7 +55,9 @@ for folder, want_parent in (('values-v31', parent), ('values-night-v31', night_p
     if brand != '-': want.add('android:windowSplashScreenBrandingImage')
     assert set(items) == want, (folder, items)
     if icon_bg != '-': assert day[items['android:windowSplashScreenIconBackgroundColor']] == icon_bg
-for folder in ('drawable', 'drawable-night'):
+backgrounds = sorted(f for f in os.listdir(res) if f.startswith('drawable') and not f.endswith('dpi'))
+print('backgrounds', *backgrounds)
+for folder in backgrounds:
     layers = ET.parse(os.path.join(res, folder, 'launch_background.xml')).getroot()
     assert layers.tag == 'layer-list', layers.tag
     ground, logo = layers.findall('item')
@@ -191,12 +193,15 @@ TEST_F(Splash, AndroidResourcesResolveWithThePlatformSizes) {
     bool brand;
     AndroidSplashTheme theme;
     const char* nightParent;  // as the night theme must show it
+    const char* backgrounds;  // the folders of the launch background
   };
   const Case cases[] = {
       {"flutter", std::nullopt, false,
-       {"LaunchTheme", "@android:style/Theme.Light.NoTitleBar", "@android:style/Theme.Black.NoTitleBar"},
-       "@android:style/Theme.Black.NoTitleBar"},
-      {"capacitor", Rgb{0, 170, 136}, true, {"AppTheme.NoActionBarLaunch", "AppTheme.NoActionBar", ""}, "AppTheme.NoActionBar"},
+       {"LaunchTheme", "@android:style/Theme.Light.NoTitleBar", "@android:style/Theme.Black.NoTitleBar",
+        "velmora_splash_theme.xml", "launch_background", {"drawable", "drawable-v21", "drawable-night"}},
+       "@android:style/Theme.Black.NoTitleBar", "drawable drawable-night drawable-v21"},
+      {"capacitor", Rgb{0, 170, 136}, true, {"AppTheme.NoActionBarLaunch", "AppTheme.NoActionBar", ""}, "AppTheme.NoActionBar",
+       "drawable drawable-night"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,6 +222,9 @@ TEST_F(Splash, AndroidResourcesResolveWithThePlatformSizes) {
     ASSERT_EQ(r.status, 0) << r.err;
 
     std::istringstream lines(r.out);
+    std::string backgrounds;
+    std::getline(lines, backgrounds);
+    EXPECT_EQ(backgrounds, std::string("backgrounds ") + c.backgrounds);
     std::map<std::string, int> drawables;
     for (std::string density, name; lines >> density >> name;) {
       int width, height, left, top, right, bottom;
@@ -355,21 +363,30 @@ TEST_F(Splash, LaunchImagesOverTheDecodedLimitAreRefused) {
   EXPECT_FALSE(fs::exists(places.catalogFolder));
   places.logoPoints = 833;
   EXPECT_NO_THROW(PlanIosSplash(logo_, {}, places));
+
+  // The web's startup images are launch images too.
+  const AppleScreen huge[] = {{1500, 2000, 2}};
+  WebStartupOptions web;
+  web.screens = huge;
+  EXPECT_THROW(PlanWebStartupImages(logo_, dir_.File("web"), {}, web), ELaunchImageTooLarge);
 }
 
 TEST_F(Splash, WebStartupImagesMatchTheirMediaQueries) {
   SplashStyle style;
   style.darkBackground = {20, 20, 20};
+  // A phone of ratio 3, a phone of ratio 2 and the largest iPad: every
+  // picture of the whole table is made the same way.
+  const AppleScreen screens[] = {{430, 932, 3}, {375, 667, 2}, {1032, 1376, 2}};
   struct Case {
     bool compact;
     int tags, pictures;
   };
-  const int screens = static_cast<int>(AppleScreens().size());
-  for (const Case c : {Case{false, 4 * screens, 4 * screens}, Case{true, screens, screens}}) {
+  for (const Case c : {Case{false, 12, 12}, Case{true, 3, 3}}) {
     SCOPED_TRACE(c.compact ? "compact" : "full");
     const std::string folder = dir_.File(c.compact ? "compact" : "full");
     WebStartupOptions options;
     options.compact = c.compact;
+    options.screens = screens;
     Write(PlanWebStartupImages(logo_, folder, style, options));
     const test::ProcessResult r = test::RunPillow(kCheckWeb, {folder, options.snippetFile, "20,20,20"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -382,6 +399,12 @@ TEST_F(Splash, WebStartupImagesMatchTheirMediaQueries) {
     const test::Bytes html = test::ReadFile(folder + "/" + options.snippetFile);
     EXPECT_EQ(std::string(html.begin(), html.end()), WebStartupHtml(options));
   }
+  // The whole table: four tags a screen, or one in the compact set.
+  const auto screenCount = AppleScreens().size();
+  EXPECT_EQ(WebStartupImages({}).size(), 4 * screenCount);
+  WebStartupOptions compact;
+  compact.compact = true;
+  EXPECT_EQ(WebStartupImages(compact).size(), screenCount);
 }
 
 TEST_F(Splash, AppleScreensAreDistinctAndWithinTheLaunchImageLimit) {
