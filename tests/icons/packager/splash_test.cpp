@@ -118,16 +118,10 @@ for entry in colours['colors']:
 // the number of tags, of pictures, and of distinct media queries.
 constexpr const char* kCheckWeb = R"(
 import sys, os, re
-from html.parser import HTMLParser
 from PIL import Image
 folder, snippet, dark = sys.argv[1:]
 dark = tuple(int(v) for v in dark.split(','))
-class Links(HTMLParser):
-    links = []
-    def handle_starttag(self, tag, attrs):
-        assert tag == 'link', tag
-        self.links.append(dict(attrs))
-parser = Links()
+parser = LinkTags()
 parser.feed(open(os.path.join(folder, snippet)).read())
 media = set()
 for link in parser.links:
@@ -388,7 +382,8 @@ TEST_F(Splash, WebStartupImagesMatchTheirMediaQueries) {
     options.compact = c.compact;
     options.screens = screens;
     Write(PlanWebStartupImages(logo_, folder, style, options));
-    const test::ProcessResult r = test::RunPillow(kCheckWeb, {folder, options.snippetFile, "20,20,20"});
+    const test::ProcessResult r =
+        test::RunPillow(test::kPythonLinkTags + std::string(kCheckWeb), {folder, options.snippetFile, "20,20,20"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::istringstream counts(r.out);
     int tags = 0, pictures = 0, media = 0;
