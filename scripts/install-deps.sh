@@ -17,6 +17,9 @@ packages=(
   fonts-wqy-microhei
   xvfb xauth xdotool x11-utils
   imagemagick python3-pil
+  # The splash screens' consumers: xmllint, the Android resource compiler and
+  # the framework resources it compiles against.
+  libxml2-utils aapt android-framework-res
   clang libclang-rt-14-dev
   # The .deb and its checks (scripts/package.sh, tests/package/test.sh).
   scdoc man-db dpkg-dev lintian desktop-file-utils appstream bash-completion

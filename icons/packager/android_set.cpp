@@ -16,6 +16,10 @@ std::string MipmapFolder(const std::string& resFolder, std::string_view density)
 
 }  // namespace
 
+int DpToPixels(double dp, const AndroidDensity& density) {
+  return static_cast<int>(std::lround(dp * density.pixelsPerDp));
+}
+
 int AdaptivePictureEdge(int layer, double paddingPercent) {
   const int safeZone = static_cast<int>(std::lround(static_cast<double>(layer) * kAdaptiveSafeZoneDp / kAdaptiveLayerDp));
   return PaddedEdge(safeZone, paddingPercent);
@@ -51,12 +55,14 @@ std::string AdaptiveIconXml(bool backgroundPicture) {
          "</adaptive-icon>\n";
 }
 
-std::string BackgroundColourXml(Rgb colour) {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-         "<resources>\n"
-         "    <color name=\"ic_launcher_background\">" +
-         ColourText(colour) + "</color>\n</resources>\n";
+std::string ColourResourcesXml(const std::vector<std::pair<std::string, Rgb>>& colours) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
+  for (const auto& [name, colour] : colours)
+    xml += "    <color name=\"" + name + "\">" + ColourText(colour) + "</color>\n";
+  return xml + "</resources>\n";
 }
+
+std::string BackgroundColourXml(Rgb colour) { return ColourResourcesXml({{"ic_launcher_background", colour}}); }
 
 std::vector<std::string> AndroidFolders(const std::string& moduleFolder) {
   const std::string resFolder = JoinPath(moduleFolder, "res");

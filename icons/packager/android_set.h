@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "icons/packager/icon_renderer.h"
@@ -28,17 +29,23 @@ namespace velmora {
 
 struct AndroidDensity {
   std::string_view name;
-  int launcher;  // legacy launcher icon: 48 dp
-  int layer;     // adaptive icon layer: 108 dp
+  int launcher;        // legacy launcher icon: 48 dp
+  int layer;           // adaptive icon layer: 108 dp
+  double pixelsPerDp;  // the density's scale: 1 dp is this many pixels
 };
 
+// The generalised densities of Android's "Support different pixel
+// densities" page: mdpi is the baseline of 160 dpi, 1 px per dp.
 inline constexpr std::array<AndroidDensity, 5> kAndroidDensities = {{
-    {"mdpi", 48, 108},
-    {"hdpi", 72, 162},
-    {"xhdpi", 96, 216},
-    {"xxhdpi", 144, 324},
-    {"xxxhdpi", 192, 432},
+    {"mdpi", 48, 108, 1.0},
+    {"hdpi", 72, 162, 1.5},
+    {"xhdpi", 96, 216, 2.0},
+    {"xxhdpi", 144, 324, 3.0},
+    {"xxxhdpi", 192, 432, 4.0},
 }};
+
+// A length in dp as whole pixels at the density.
+int DpToPixels(double dp, const AndroidDensity& density);
 
 // The launcher masks an adaptive layer of 108 dp to a shape that always
 // shows the centred 66 dp circle; the picture goes inside that safe zone.
@@ -95,5 +102,8 @@ std::vector<PlannedFile> PlanAndroidResources(IconRenderer& renderer, const std:
 // ic_launcher_round.xml beside it) and of res/values/ic_launcher_background.xml.
 std::string AdaptiveIconXml(bool backgroundPicture = false);
 std::string BackgroundColourXml(Rgb colour);
+
+// The text of a values/ file holding the colour resources, in this order.
+std::string ColourResourcesXml(const std::vector<std::pair<std::string, Rgb>>& colours);
 
 }  // namespace velmora

@@ -24,21 +24,26 @@ const RgbaImage& IconRenderer::Picture(int k) {
   return scaled_.Get(k, [&] { return source_.Render(k); });
 }
 
-RgbaImage IconRenderer::Place(int n, int box, std::optional<Rgb> background) {
-  box = std::clamp(box, 1, n);
-  const RgbaImage& picture = Picture(box);
-  const int offset = (n - box) / 2;
-  RgbaImage icon = RgbaImage::Allocate(n, n);
+RgbaImage CentreOn(const RgbaImage& picture, int width, int height, std::optional<Rgb> background) {
+  RgbaImage out = RgbaImage::Allocate(width, height);
+  const int left = (width - picture.width) / 2, top = (height - picture.height) / 2;
   if (background) {
     const std::uint8_t ground[4] = {background->r, background->g, background->b, 255};
-    std::uint8_t* out = icon.pixels.data();
-    for (std::size_t i = 0; i < icon.pixels.size(); i += 4) std::memcpy(out + i, ground, 4);
-    DrawBlendedAt(picture, icon, offset, offset);
-    return icon;
+    std::uint8_t* p = out.pixels.data();
+    for (std::size_t i = 0; i < out.pixels.size(); i += 4) std::memcpy(p + i, ground, 4);
+    DrawBlendedAt(picture, out, left, top);
+    return out;
   }
-  for (int y = 0; y < box; ++y)
-    std::copy(picture.Pixel(0, y), picture.Pixel(0, y) + static_cast<std::size_t>(box) * 4, icon.Pixel(offset, offset + y));
-  return icon;
+  const int x0 = std::max(0, left), x1 = std::min(width, left + picture.width);
+  if (x1 <= x0) return out;
+  for (int y = std::max(0, top); y < std::min(height, top + picture.height); ++y)
+    std::copy(picture.Pixel(x0 - left, y - top), picture.Pixel(x1 - left, y - top), out.Pixel(x0, y));
+  return out;
+}
+
+RgbaImage IconRenderer::Place(int width, int height, int box, std::optional<Rgb> background) {
+  box = std::clamp(box, 1, std::min(width, height));
+  return CentreOn(Picture(box), width, height, background);
 }
 
 const std::vector<std::uint8_t>& IconRenderer::IconPng(int n, double paddingPercent, std::optional<Rgb> background) {

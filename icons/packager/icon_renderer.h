@@ -35,6 +35,13 @@ inline constexpr double kMaxPaddingPercent = 50;
 // less twice the padding (rounded to whole pixels), at least 1.
 int PaddedEdge(int n, double paddingPercent);
 
+// A width x height picture with `picture` centred in it (left and top
+// offsets rounded down; what does not fit is cut off), over the background
+// colour, or on a transparent background when there is none. Over a colour
+// the picture blends as the window's alpha drawing does, and the result is
+// opaque.
+RgbaImage CentreOn(const RgbaImage& picture, int width, int height, std::optional<Rgb> background);
+
 // Every member may be called from several threads at once, as long as the
 // source may (PictureSource).
 class IconRenderer {
@@ -53,7 +60,10 @@ class IconRenderer {
   // (left and top offsets rounded down), over the background colour, or on a
   // transparent background when there is none. Over a colour the picture
   // blends as the window's alpha drawing does, and the icon is opaque.
-  RgbaImage Place(int n, int box, std::optional<Rgb> background);
+  RgbaImage Place(int n, int box, std::optional<Rgb> background) { return Place(n, n, box, background); }
+  // The same on a width x height picture (a screen, a banner); the box is
+  // at most the smaller side.
+  RgbaImage Place(int width, int height, int box, std::optional<Rgb> background);
 
   // Place() with the box that the padding leaves.
   RgbaImage Icon(int n, double paddingPercent, std::optional<Rgb> background) {

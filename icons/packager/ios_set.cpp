@@ -63,6 +63,8 @@ std::string IosIconFileName(int pixels, IosAppearance appearance) {
   return name;
 }
 
+Json IosCatalogInfo() { return Json::Object({{"author", Json::String("velmora")}, {"version", Json::Number(1)}}); }
+
 std::vector<Json> IosContentsImages(std::span<const IosIconSlot> slots,
                                     const std::function<std::string(const IosIconSlot&, IosAppearance)>& fileName) {
   std::vector<Json> images;
@@ -96,7 +98,7 @@ std::string OwnFileName(const IosIconSlot& slot, IosAppearance appearance) {
 
 std::string IosContentsJson(std::span<const IosIconSlot> slots) {
   return WriteJson(Json::Object({{"images", Json::Array(IosContentsImages(slots, OwnFileName))},
-                                 {"info", Json::Object({{"author", Json::String("velmora")}, {"version", Json::Number(1)}})}}));
+                                 {"info", IosCatalogInfo()}}));
 }
 
 std::vector<PlannedFile> PlanIosSet(IconRenderer& renderer, const std::string& folder, bool legacy,

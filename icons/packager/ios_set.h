@@ -47,6 +47,9 @@ enum class IosAppearance { Any, Dark, Tinted };
 // "AppIcon-<pixels>-dark.png" or "AppIcon-<pixels>-tinted.png".
 std::string IosIconFileName(int pixels, IosAppearance appearance = IosAppearance::Any);
 
+// The "info" member every Contents.json of ours ends with.
+Json IosCatalogInfo();
+
 // The text of Contents.json for the slots, each in the three appearances.
 std::string IosContentsJson(std::span<const IosIconSlot> slots);
 

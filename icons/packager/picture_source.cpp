@@ -6,8 +6,8 @@
 
 namespace velmora {
 
-RgbaImage GraphicSource::Render(int k) {
-  if (k < 1) throw std::invalid_argument("an icon is at least 1 pixel wide");
+RgbaImage GraphicSource::Render(int width, int height) {
+  if (width < 1 || height < 1) throw std::invalid_argument("an icon is at least 1 pixel wide");
   {
     const std::lock_guard<std::mutex> lock(ownLoading_);
     if (!ownLoaded_) {
@@ -17,9 +17,9 @@ RgbaImage GraphicSource::Render(int k) {
   }
   if (!own_) {
     const std::lock_guard<std::mutex> lock(drawing_);
-    return DrawWithAlpha(picture_, k, k);
+    return DrawWithAlpha(picture_, width, height);
   }
-  return Resample(*own_, k, k, filter_);
+  return Resample(*own_, width, height, filter_);
 }
 
 }  // namespace velmora

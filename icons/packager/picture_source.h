@@ -31,7 +31,14 @@ class GraphicSource : public PictureSource {
   // The picture must outlive the source.
   GraphicSource(const TGraphic& picture, ResampleFilter filter) : picture_(picture), filter_(filter) {}
 
-  RgbaImage Render(int k) override;
+  RgbaImage Render(int k) override { return Render(k, k); }
+  // The picture at width x height (both at least 1), by the same rules; for
+  // pictures that are not square, such as a wordmark.
+  RgbaImage Render(int width, int height);
+
+  // The picture's own size, for keeping its aspect ratio.
+  int PictureWidth() const { return picture_.Width(); }
+  int PictureHeight() const { return picture_.Height(); }
 
  private:
   const TGraphic& picture_;

@@ -30,6 +30,17 @@ std::string Quote(const std::string& text);
 // configure time); the arguments are passed as sys.argv[1:].
 ProcessResult RunPillow(const std::string& script, const std::vector<std::string>& args);
 
+// Python for the front of a RunPillow script that reads <link> tags: the
+// class LinkTags, an HTML parser that takes only <link> tags and keeps each
+// one's attributes as a dict in its list `links`.
+inline constexpr const char* kPythonLinkTags = R"(from html.parser import HTMLParser
+class LinkTags(HTMLParser):
+    links = []
+    def handle_starttag(self, tag, attrs):
+        assert tag == 'link', tag
+        self.links.append(dict(attrs))
+)";
+
 // A PNG (colour type 6) of the picture.
 Bytes RgbaPng(const RgbaImage& image);
 

@@ -38,3 +38,12 @@ velmora_test(test_packager_threads
   LABELS core-threads)
 target_compile_definitions(test_packager_threads PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")
 add_dependencies(test_packager_threads velmora-cli)
+
+# The splash screens of Android, iOS and the web, read by their consumers:
+# xmllint, the Android resource compiler (aapt, with the framework resources
+# of android-framework-res), Pillow and Python's JSON and HTML parsers.
+velmora_test(test_packager_splash
+  SOURCES icons/packager/packager_support.cpp icons/packager/splash_test.cpp
+  LIBS velmora_packager velmora_test_support
+  LABELS core)
+target_compile_definitions(test_packager_splash PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")

@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 // line per image: file, width, height, mode.
 constexpr const char* kCheckWeb = R"(
 import sys, os, json, re
-from html.parser import HTMLParser
 from PIL import Image
 web = sys.argv[1]
 ico = Image.open(os.path.join(web, 'favicon.ico'))
@@ -34,12 +33,7 @@ for icon in manifest['icons']:
     assert im.format == 'PNG' and '%dx%d' % im.size == icon['sizes'], (icon, im.size)
     purposes.add(icon['purpose'])
 assert purposes == {'any', 'maskable', 'monochrome'}, purposes
-class Links(HTMLParser):
-    links = []
-    def handle_starttag(self, tag, attrs):
-        assert tag == 'link', tag
-        self.links.append(dict(attrs))
-parser = Links()
+parser = LinkTags()
 parser.feed(open(os.path.join(web, 'head.html')).read())
 rels = sorted(link['rel'] for link in parser.links)
 assert rels == ['apple-touch-icon', 'icon', 'icon', 'icon', 'manifest'], rels
@@ -90,7 +84,7 @@ class WebAndMsix : public ::testing::Test {
 
 TEST_F(WebAndMsix, WebSetIsWhatBrowsersAndTheManifestExpect) {
   ASSERT_EQ(Cli("--web site --background none --filter box").status, 0);
-  const test::ProcessResult r = test::RunPillow(kCheckWeb, {dir_.File("site")});
+  const test::ProcessResult r = test::RunPillow(test::kPythonLinkTags + std::string(kCheckWeb), {dir_.File("site")});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::map<std::string, Listed> files = ParseListing(r.out, false);
   const struct {
