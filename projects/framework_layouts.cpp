@@ -7,7 +7,10 @@
 
 #include "icons/packager/android_set.h"
 #include "icons/packager/desktop_icons.h"
+#include "icons/packager/android_splash.h"
+#include "icons/packager/ios_splash.h"
 #include "icons/packager/web_set.h"
+#include "icons/packager/web_splash.h"
 #include "projects/owned_files.h"
 
 namespace velmora::projects {
@@ -81,6 +84,13 @@ class Planner {
       : project_(project), target_(target), folder_(TargetFolder(root, target)), pictures_(pictures) {}
 
   std::vector<PlannedFile> Plan() {
+    PlanIcons();
+    if (target_.splash && project_.splash) PlanSplash();
+    return std::move(files_);
+  }
+
+ private:
+  void PlanIcons() {
     switch (target_.framework) {
       case Framework::Tauri: Tauri(); break;
       case Framework::Capacitor: Capacitor(); break;
@@ -90,10 +100,71 @@ class Planner {
       case Framework::Android: Android(Path("app/src/main/res")); break;
       case Framework::Xcode: Xcode(); break;
     }
-    return std::move(files_);
   }
 
- private:
+  void PlanSplash() {
+    const SplashStyle look = pictures_.SplashLook();
+    IconRenderer& logo = pictures_.SplashLogo();
+    const auto web = [&](const std::string& folder, const std::string& hrefPrefix) {
+      if (project_.splash->web == WebStartup::None || !IsFolder(fs::path(folder).parent_path().string())) return;
+      WebStartupOptions options;
+      options.compact = project_.splash->web == WebStartup::Compact;
+      options.hrefPrefix = hrefPrefix;
+      Add(PlanWebStartupImages(logo, folder, look, options));
+    };
+    switch (target_.framework) {
+      case Framework::Flutter:
+        if (IsFolder(Path("android"))) {
+          AndroidSplashTheme theme{.styleName = "LaunchTheme",
+                                   .parent = "@android:style/Theme.Light.NoTitleBar",
+                                   .nightParent = "@android:style/Theme.Black.NoTitleBar"};
+          // The template's own launch background of Android 5 and later.
+          theme.launchBackgroundFolders = {"drawable", "drawable-v21", "drawable-night"};
+          AndroidSplash(logo, look, theme);
+        }
+        if (IsFolder(Path("ios")))
+          Add(PlanIosSplash(logo, look, {.storyboardFolder = Path("ios/Runner/Base.lproj"),
+                                         .catalogFolder = Path("ios/Runner/Assets.xcassets")}));
+        web(Path("web/splash"), "splash/");
+        break;
+      case Framework::Capacitor:
+        if (IsFolder(Path("android")))
+          AndroidSplash(logo, look, {.styleName = "AppTheme.NoActionBarLaunch", .parent = "Theme.SplashScreen"});
+        if (IsFolder(Path("ios")))
+          Add(PlanIosSplash(logo, look, {.storyboardFolder = Path("ios/App/App/Base.lproj"),
+                                         .catalogFolder = Path("ios/App/App/Assets.xcassets")}));
+        web(Path("public/splash"), "/splash/");
+        break;
+      case Framework::ReactNative:
+        if (const std::optional<std::string> app = ReactNativeAppFolder())
+          Add(PlanIosSplash(logo, look, {.storyboardFolder = *app, .catalogFolder = JoinPath(*app, "Images.xcassets")}));
+        break;
+      default: break;
+    }
+  }
+
+  // Android 12's theme, unless another file of values-v31 defines that
+  // style already (two definitions would not build).
+  void AndroidSplash(IconRenderer& logo, const SplashStyle& look, const AndroidSplashTheme& theme) {
+    const std::string module = Path("android/app/src/main");
+    CheckNoOtherStyle(JoinPath(module, "res"), theme.styleName, theme.themeFile);
+    Add(PlanAndroidSplash(logo, module, look, theme));
+  }
+
+  // The app folder of a React Native project's iOS part: the folder of
+  // ios/ that holds Images.xcassets.
+  std::optional<std::string> ReactNativeAppFolder() const {
+    if (!IsFolder(Path("ios"))) return std::nullopt;
+    std::vector<std::string> apps;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Path("ios"), error))
+      if (entry.is_directory() && IsFolder(JoinPath(entry.path().generic_string(), "Images.xcassets")))
+        apps.push_back(entry.path().generic_string());
+    std::sort(apps.begin(), apps.end());
+    if (apps.empty()) return std::nullopt;
+    return apps.front();
+  }
+
   std::string Path(std::string_view relative) const { return JoinPath(folder_, std::string(relative)); }
   const IconStyle& style() const { return target_.style; }
   void Add(std::vector<PlannedFile> more) {
@@ -175,16 +246,11 @@ class Planner {
     if (IsFolder(Path("android"))) Android(Path("android/app/src/main/res"));
     if (IsFolder(Path("ios"))) {
       // The app's folder is named after the app: ios/<App>/Images.xcassets.
-      std::vector<std::string> catalogs;
-      std::error_code error;
-      for (const fs::directory_entry& entry : fs::directory_iterator(Path("ios"), error))
-        if (entry.is_directory() && IsFolder(JoinPath(entry.path().generic_string(), "Images.xcassets")))
-          catalogs.push_back(JoinPath(entry.path().generic_string(), "Images.xcassets"));
-      std::sort(catalogs.begin(), catalogs.end());
-      if (catalogs.empty())
+      const std::optional<std::string> app = ReactNativeAppFolder();
+      if (!app)
         throw ProjectFileError(project_.fileName, target_.line, "targets.react-native",
                                "ios/ has no app folder with an Images.xcassets asset catalog");
-      Ios(catalogs.front());
+      Ios(JoinPath(*app, "Images.xcassets"));
     }
   }
 

@@ -25,6 +25,7 @@
 #include "icons/packager/android_set.h"
 #include "icons/packager/icon_renderer.h"
 #include "icons/packager/ios_set.h"
+#include "icons/packager/splash_style.h"
 #include "icons/packager/output_files.h"
 #include "projects/project_file.h"
 
@@ -43,10 +44,24 @@ class TargetPictures {
   virtual IosAppearancePictures IosAppearances() = 0;
   // The Android adaptive icon's layers of the project's own, if any.
   virtual AndroidLayerPictures AndroidLayers() = 0;
+  // The splash screens' look: the logo, and the colours and brand picture
+  // of the project's [splash].
+  virtual IconRenderer& SplashLogo() = 0;
+  virtual SplashStyle SplashLook() = 0;
 };
 
 // What the target writes where its framework looks for it (absolute paths:
-// root joined with the target's folder). Throws ProjectFileError when the
+// root joined with the target's folder), its splash screens too when it
+// asks for them:
+//
+//   Flutter       Android 12's theme for LaunchTheme and the launch
+//                 background of older Androids (drawable, drawable-v21,
+//                 drawable-night), ios/Runner/Base.lproj/LaunchScreen.storyboard
+//                 and its catalog sets, web/splash (startup images)
+//   Capacitor     Android 12's theme for AppTheme.NoActionBarLaunch,
+//                 ios/App/App/Base.lproj/LaunchScreen.storyboard and its
+//                 catalog sets, public/splash
+//   React Native  ios/<App>/LaunchScreen.storyboard and its catalog sets Throws ProjectFileError when the
 // folder lacks what the framework must have (an Xcode target without an
 // asset catalog).
 std::vector<PlannedFile> PlanTargetIcons(const Project& project, const Target& target, const std::string& root,

@@ -230,6 +230,23 @@ std::string WithManifestIcons(const std::string& text, const std::string& path) 
   return text.substr(0, static_cast<std::size_t>(start)) + tag + text.substr(end);
 }
 
+void CheckNoOtherStyle(const std::string& resFolder, const std::string& styleName, const std::string& ourFile) {
+  for (const char* values : {"values-v31", "values-night-v31"}) {
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(JoinPath(resFolder, values), error)) {
+      if (entry.path().filename() == ourFile || entry.path().extension() != ".xml") continue;
+      const std::string path = entry.path().generic_string();
+      pugi::xml_document document;
+      if (!document.load_file(path.c_str())) continue;  // not ours to judge; the build will say
+      for (const pugi::xml_node style : document.child("resources").children("style"))
+        if (styleName == style.attribute("name").value())
+          throw OwnedFileError(path + ": defines " + styleName +
+                               " for Android 12 already, as sync's splash screen does; remove it there, or set splash = false");
+    }
+  }
+}
+
 std::optional<PlannedFile> PlanManifestIcons(const std::string& manifestPath) {
   const std::optional<std::string> text = ReadOwnedFile(manifestPath);
   if (!text) return std::nullopt;

@@ -38,6 +38,11 @@ std::optional<ExistingIosSet> ReadExistingIosSet(const std::string& catalog);
 // OwnedFileError when it is not XML with an <application>.
 std::optional<PlannedFile> PlanManifestIcons(const std::string& manifestPath);
 
+// Throws OwnedFileError when a file of RES/values-v31 or values-night-v31
+// other than `ourFile` defines the style: the theme sync writes there would
+// then be defined twice.
+void CheckNoOtherStyle(const std::string& resFolder, const std::string& styleName, const std::string& ourFile);
+
 // The text edit itself, for its tests.
 std::string WithManifestIcons(const std::string& manifestText, const std::string& path);
 

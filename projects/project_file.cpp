@@ -220,6 +220,13 @@ void ReadSplash(TableReader& top, Project& project) {
   splash.brand = r.Path("brand");
   if (const std::optional<Rgb> colour = r.Colour("background")) splash.background = *colour;
   if (const std::optional<Rgb> colour = r.Colour("dark-background")) splash.darkBackground = *colour;
+  splash.iconBackground = r.Colour("icon-background");
+  if (const std::optional<std::string> web = r.String("web", "compact, full or none")) {
+    if (*web == "compact") splash.web = WebStartup::Compact;
+    else if (*web == "full") splash.web = WebStartup::Full;
+    else if (*web == "none") splash.web = WebStartup::None;
+    else r.Fail(r.LineOf("web"), "web", "'" + *web + "' is not compact, full or none");
+  }
   r.Finish();
   project.splash = splash;
 }
@@ -253,6 +260,9 @@ void ReadTargets(TableReader& top, Project& project, const IconStyle& defaults) 
     target.splash = tr.Bool("splash").value_or(false);
     target.edit = tr.Bool("edit").value_or(true);
     tr.Finish();
+    if (target.splash && !WritesSplash(target.framework))
+      tr.Fail(tr.LineOf("splash"), "splash",
+              "sync writes no splash screen for " + name + " projects (Capacitor, Flutter and React Native have them)");
     if (target.splash && !project.splash)
       tr.Fail(tr.LineOf("splash"), "splash", "is true, but the file has no [splash] table naming the logo");
     project.targets.push_back(target);
@@ -270,6 +280,10 @@ void ReadTargets(TableReader& top, Project& project, const IconStyle& defaults) 
 }
 
 }  // namespace
+
+bool WritesSplash(Framework framework) {
+  return framework == Framework::Capacitor || framework == Framework::Flutter || framework == Framework::ReactNative;
+}
 
 std::string_view FrameworkTable(Framework framework) {
   for (const FrameworkName& f : kFrameworkNames)

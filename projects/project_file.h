@@ -14,6 +14,8 @@
 //
 //   [splash]                              splash screens (targets that show one)
 //   logo = "...", brand = "...", background = "#FFFFFF", dark-background = "#121212"
+//   icon-background = "#RRGGBB"           Android 12's circle behind the logo
+//   web = "compact"                       the web's startup images: compact, full or none
 //
 //   [options]                             for every target unless it says otherwise
 //   filter = "lanczos", padding = 0, background = "white"
@@ -87,12 +89,21 @@ struct Sources {
   std::optional<ProjectPath> iosDark, iosTinted;
 };
 
+// How many startup images a web app gets: one portrait, light picture per
+// screen size (Compact), every orientation and appearance (Full), or none.
+enum class WebStartup { Compact, Full, None };
+
 struct Splash {
   ProjectPath logo;
   std::optional<ProjectPath> brand;
   Rgb background = kWhite;
   Rgb darkBackground{0x12, 0x12, 0x12};
+  std::optional<Rgb> iconBackground;
+  WebStartup web = WebStartup::Compact;
 };
+
+// Whether sync writes splash screens for the framework's projects.
+bool WritesSplash(Framework framework);
 
 struct Target {
   Framework framework = Framework::Flutter;

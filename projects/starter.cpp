@@ -52,19 +52,6 @@ bool NamesFlutter(const std::string& pubspec) {
 
 }  // namespace
 
-bool ShowsSplash(Framework framework) {
-  switch (framework) {
-    case Framework::Capacitor:
-    case Framework::Flutter:
-    case Framework::ReactNative:
-    case Framework::Android:
-    case Framework::Xcode: return true;
-    case Framework::Tauri:
-    case Framework::Electron: return false;
-  }
-  return false;
-}
-
 std::vector<DetectedFramework> DetectFrameworks(const std::string& rootText) {
   const fs::path root(rootText);
   std::vector<DetectedFramework> found;
@@ -105,7 +92,7 @@ std::vector<DetectedFramework> DetectFrameworks(const std::string& rootText) {
 }
 
 std::string StarterProjectFile(const std::string& picture, const std::vector<DetectedFramework>& found) {
-  const bool splash = std::any_of(found.begin(), found.end(), [](const DetectedFramework& f) { return ShowsSplash(f.framework); });
+  const bool splash = std::any_of(found.begin(), found.end(), [](const DetectedFramework& f) { return WritesSplash(f.framework); });
   std::string text =
       "# velmora.toml: the icons of this project, written by `velmora-cli sync` where\n"
       "# each framework looks for them. Paths are relative to this file and stay\n"
@@ -128,6 +115,8 @@ std::string StarterProjectFile(const std::string& picture, const std::vector<Det
       "# brand = \"assets/brand.png\"\n"
       "# background = \"#FFFFFF\"\n"
       "# dark-background = \"#121212\"\n"
+      "# icon-background = \"#FFFFFF\"   # Android 12's circle behind the logo\n"
+      "# web = \"compact\"           # startup images of a web app: compact, full or none\n"
       "\n"
       "[options]\n"
       "# filter = \"lanczos\"      # nearest, box or lanczos\n"
@@ -144,7 +133,7 @@ std::string StarterProjectFile(const std::string& picture, const std::vector<Det
   for (const DetectedFramework& f : found) {
     text += "\n[targets." + std::string(FrameworkTable(f.framework)) + "]    # found: " + f.evidence + "\n";
     text += "# folder = \".\"\n";
-    if (ShowsSplash(f.framework)) text += "splash = true\n";
+    if (WritesSplash(f.framework)) text += "splash = true\n";
     text += "# edit = true             # may edit the project's own files that must name the icons\n";
   }
   return text;

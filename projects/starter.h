@@ -21,9 +21,6 @@ struct DetectedFramework {
 // (app/src/main/AndroidManifest.xml) or an Xcode project (*.xcodeproj).
 std::vector<DetectedFramework> DetectFrameworks(const std::string& root);
 
-// Whether the framework shows a splash screen that sync writes.
-bool ShowsSplash(Framework framework);
-
 // The starter file: `picture` (relative to the file, with "/") as the main
 // source and the splash logo, a target per framework found (or, when none
 // was, every target commented out), each option commented.

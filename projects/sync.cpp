@@ -62,6 +62,12 @@ class ProjectSync::Pictures {
     return *renderers_.emplace(key, std::make_unique<IconRenderer>(*source)).first->second;
   }
 
+  // The picture by the filter as a picture of any size (for wide ones such
+  // as a wordmark); null for an SVG drawing.
+  GraphicSource* Graphic(const ProjectPath& picture, ResampleFilter filter) {
+    return Load(picture, filter).graphicSource.get();
+  }
+
  private:
   MasterFile& Load(const ProjectPath& picture, ResampleFilter filter) {
     const auto key = std::make_pair(picture.path, filter);
@@ -109,6 +115,23 @@ class TargetView : public TargetPictures {
       layers.background = &pictures_.Renderer(*s.androidBackground->picture, filter_, false);
     if (s.androidBackground) layers.backgroundColour = s.androidBackground->colour;
     return layers;
+  }
+
+  IconRenderer& SplashLogo() override { return pictures_.Renderer(project_.splash->logo, filter_, false); }
+
+  SplashStyle SplashLook() override {
+    const Splash& splash = *project_.splash;
+    SplashStyle look;
+    look.lightBackground = splash.background;
+    look.darkBackground = splash.darkBackground;
+    look.iconBackground = splash.iconBackground;
+    if (splash.brand) {
+      look.brand = pictures_.Graphic(*splash.brand, filter_);
+      if (look.brand == nullptr)
+        throw ProjectFileError(project_.fileName, splash.brand->line, splash.brand->key,
+                               "'" + splash.brand->path + "' is an SVG drawing; the brand picture must be a raster picture");
+    }
+    return look;
   }
 
   IosAppearancePictures IosAppearances() override {

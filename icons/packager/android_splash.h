@@ -32,12 +32,12 @@ namespace velmora {
 struct AndroidSplashTheme {
   // The style the launching activity uses: "LaunchTheme" in a Flutter
   // project, "AppTheme.NoActionBarLaunch" in a Capacitor one.
-  std::string styleName;
+  std::string styleName = {};
   // Its parent, e.g. "@android:style/Theme.Light.NoTitleBar" (Flutter), and
   // the parent in night mode (Flutter's template uses
   // "@android:style/Theme.Black.NoTitleBar"); empty: the same as by day.
-  std::string parent;
-  std::string nightParent;
+  std::string parent = {};
+  std::string nightParent = {};
   // The file of values-v31/ and values-night-v31/ holding the style.
   std::string themeFile = "velmora_splash_theme.xml";
   // The name of the window background drawable of older Androids (the name

@@ -21,8 +21,8 @@
 namespace velmora {
 
 struct IosSplashPlaces {
-  std::string storyboardFolder;
-  std::string catalogFolder;  // the .xcassets folder
+  std::string storyboardFolder = {};
+  std::string catalogFolder = {};  // the .xcassets folder
   std::string storyboardFile = "LaunchScreen.storyboard";
   // The names of the image set and the colour set in the catalog, which the
   // storyboard refers to.

@@ -90,6 +90,8 @@ TEST(ProjectFile, RefusesEachFaultWithItsLineKeyAndReason) {
       {ok + target + "splash = true\n", "velmora.toml:4: targets.flutter.splash: is true, but the file has no [splash] table naming the logo"},
       {ok + "[splash]\nbackground = \"#fff\"\n" + target, "velmora.toml:3: splash.logo: is missing: the splash screen's picture"},
       {ok + "[splash]\nlogo = \"l.png\"\ndark-background = \"dark\"\n" + target, "velmora.toml:5: splash.dark-background: 'dark' is not a colour (#RRGGBB, #RGB, white, black)"},
+      {ok + "[splash]\nlogo = \"l.png\"\nweb = \"some\"\n" + target, "velmora.toml:5: splash.web: 'some' is not compact, full or none"},
+      {ok + "[splash]\nlogo = \"l.png\"\n[targets.tauri]\nsplash = true\n", "velmora.toml:6: targets.tauri.splash: sync writes no splash screen for tauri projects (Capacitor, Flutter and React Native have them)"},
       {"[sources]\nicon = \"/etc/passwd\"\n" + target, "velmora.toml:2: sources.icon: '/etc/passwd' is not relative to the project file"},
       {"[sources]\nicon = \"art/../../x.png\"\n" + target, "velmora.toml:2: sources.icon: 'art/../../x.png' leaves the project"},
       {"[sources]\nicon = \"\"\n" + target, "velmora.toml:2: sources.icon: is empty"},
@@ -157,7 +159,7 @@ TEST(StarterFile, ReadsBackWithTheTargetsFound) {
   const Project p = ReadProjectFile(StarterProjectFile("assets/app icon.png", all));
   EXPECT_EQ(p.sources.icon.path, "assets/app icon.png");
   ASSERT_EQ(p.targets.size(), std::size(kFrameworks));
-  for (const Target& t : p.targets) EXPECT_EQ(t.splash, ShowsSplash(t.framework)) << FrameworkTable(t.framework);
+  for (const Target& t : p.targets) EXPECT_EQ(t.splash, WritesSplash(t.framework)) << FrameworkTable(t.framework);
   ASSERT_TRUE(p.splash);
   EXPECT_EQ(p.splash->logo.path, "assets/app icon.png");
 

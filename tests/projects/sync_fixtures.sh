@@ -83,6 +83,90 @@ check_android_res() {
     { cat "$out/log"; return 1; }
 }
 
+# The splash screen's Android resources of older Androids (colours, logo
+# bitmaps, the launch background) compiled by aapt; the Android 12 themes,
+# whose attributes that framework predates, name only those four
+# attributes and resources that exist.
+check_android_splash() {
+  local res=$1 out=$work/aapt-splash
+  rm -rf "$out" && mkdir -p "$out/res"
+  (cd "$res" && find . -path './values*-v31' -prune -o \( -name 'velmora_splash_*' -o -name 'launch_background.xml' \) -print |
+    while read -r f; do mkdir -p "$out/res/$(dirname "$f")" && cp "$f" "$out/res/$f"; done)
+  printf '%s\n' '<manifest xmlns:android="http://schemas.android.com/apk/res/android" package="org.example.splash">' \
+    '  <application android:icon="@drawable/velmora_splash_logo"/>' '</manifest>' >"$out/AndroidManifest.xml"
+  aapt package -f -M "$out/AndroidManifest.xml" -S "$out/res" -I "$framework_res" -F "$out/app.apk" >"$out/log" 2>&1 ||
+    { cat "$out/log"; return 1; }
+  "$python" - "$res" <<'PY'
+import glob, os, sys, xml.etree.ElementTree as ET
+res = sys.argv[1]
+allowed = {"android:windowSplashScreenBackground", "android:windowSplashScreenAnimatedIcon",
+           "android:windowSplashScreenIconBackgroundColor", "android:windowSplashScreenBrandingImage"}
+colours = set()
+for f in glob.glob(os.path.join(res, "values*/velmora_splash_colors.xml")):
+    colours |= {c.get("name") for c in ET.parse(f).getroot().iter("color")}
+bad = 0
+for f in glob.glob(os.path.join(res, "values*-v31/velmora_splash_theme.xml")):
+    for item in ET.parse(f).getroot().iter("item"):
+        name, value = item.get("name"), item.text
+        kind, _, resource = value[1:].partition("/")
+        exists = resource in colours if kind == "color" else bool(glob.glob(os.path.join(res, "drawable*", resource + ".*")))
+        if name not in allowed or not exists:
+            print(f"{f}: {name} = {value}"); bad += 1
+sys.exit(1 if bad else 0)
+PY
+}
+
+# A launch storyboard names an image set and a colour set of its catalog.
+check_storyboard() {
+  "$python" - "$1" "$2" <<'PY'
+import os, sys, xml.etree.ElementTree as ET
+storyboard, catalog = sys.argv[1:3]
+root = ET.parse(storyboard).getroot()
+assert root.get("launchScreen") == "YES", "not a launch screen"
+images = [i.get("image") for i in root.iter("imageView") if i.get("image")]
+colours = [c.get("name") for c in root.iter("color") if c.get("name")]
+missing = [n for n in images if not os.path.isdir(os.path.join(catalog, n + ".imageset"))]
+missing += [n for n in colours if not os.path.isdir(os.path.join(catalog, n + ".colorset"))]
+if not images or not colours or missing:
+    sys.exit(f"{storyboard}: images {images}, colours {colours}, missing in {catalog}: {missing}")
+PY
+}
+
+# The web's startup images as a browser gets them: headless Chromium loads a
+# page with the tags from a local server, loads every picture the tags name,
+# and compares its size with its media query's device size times its pixel
+# ratio (sides swapped in landscape); a console error or a picture that does
+# not load fails.
+check_startup_images() {
+  local site=$1 tags=$2 port page
+  cp "$here/startup_images_page.html" "$site/velmora-check.html"
+  page=$site/velmora-check.html
+  "$python" - "$page" "$tags" <<'PY'
+import sys
+page, tags = sys.argv[1:3]
+text = open(page).read().replace("<!-- tags -->", open(tags).read())
+open(page, "w").write(text)
+PY
+  port=$("$python" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  (cd "$site" && exec "$python" -m http.server "$port" --bind 127.0.0.1 >"$work/http.log" 2>&1) &
+  local server=$!
+  for _ in $(seq 50); do "$python" -c "import socket; socket.create_connection(('127.0.0.1', $port))" 2>/dev/null && break; sleep 0.1; done
+  timeout 120 chromium --headless=new --no-sandbox --disable-gpu --enable-logging=stderr --v=0 \
+    --virtual-time-budget=20000 --dump-dom "http://127.0.0.1:$port/velmora-check.html" >"$work/dom.html" 2>"$work/chromium.log"
+  kill "$server" 2>/dev/null; wait "$server" 2>/dev/null
+  grep -q '<pre id="result">' "$work/dom.html" || { echo "no result from Chromium: $(tail -5 "$work/chromium.log")"; return 1; }
+  if grep -E 'CONSOLE.*(Error|Uncaught|Failed)' "$work/chromium.log"; then return 1; fi
+  "$python" - "$work/dom.html" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read()
+lines = re.search(r'<pre id="result">(.*?)</pre>', text, re.S).group(1).strip().splitlines()
+bad = [l for l in lines if not l.startswith("ok ")]
+for l in bad: print(l)
+if not lines: print("no tags")
+sys.exit(1 if bad or not lines else 0)
+PY
+}
+
 # .ico: icotool lists the 16 and 256 frames; .icns: icns2png lists the
 # 1024 x 1024 entry (its libicns predates the smaller PNG types).
 check_containers() {
@@ -137,11 +221,36 @@ for row in "${fixtures[@]}"; do
   done < <(find "$project" -path "$project/.git" -prune -o -type f \( -name '*.xml' -o -name '*.storyboard' -o -name '*.plist' \) -print0)
   mapfile -t containers < <(find "$project" -name '*.ico' -o -name '*.icns')
   [ ${#containers[@]} -eq 0 ] || check_containers "${containers[@]}" || check_failed "$name: .ico or .icns"
+  while IFS= read -r -d '' theme; do
+    check_android_splash "$(dirname "$(dirname "$theme")")" || check_failed "$name: the Android splash resources"
+  done < <(find "$project" -path '*/values-v31/velmora_splash_theme.xml' -print0)
+  while IFS= read -r -d '' storyboard; do
+    grep -q 'launchScreen="YES"' "$storyboard" || continue
+    catalog=$(find "$(dirname "$storyboard")" "$(dirname "$(dirname "$storyboard")")" -maxdepth 1 -name '*.xcassets' | head -n1)
+    check_storyboard "$storyboard" "$catalog" || check_failed "$name: $storyboard"
+  done < <(find "$project" -name 'LaunchScreen.storyboard' -print0)
   while IFS= read -r manifest; do
     grep -q 'android:icon="@mipmap/ic_launcher"' "$manifest" && grep -q 'android:roundIcon="@mipmap/ic_launcher_round"' "$manifest" ||
       check_failed "$name: $manifest does not name the launcher icons"
   done < <(find "$project" -name AndroidManifest.xml -path '*src/main/*')
 done
+
+# Splash screens where the framework shows one.
+for f in flutter/android/app/src/main/res/values-v31/velmora_splash_theme.xml \
+         flutter/android/app/src/main/res/drawable-v21/launch_background.xml \
+         flutter/ios/Runner/Assets.xcassets/VelmoraSplashBackground.colorset/Contents.json \
+         flutter/web/splash/apple-startup-images.html \
+         capacitor/android/app/src/main/res/values-night-v31/velmora_splash_theme.xml \
+         capacitor/ios/App/App/Assets.xcassets/VelmoraSplashLogo.imageset/VelmoraSplashLogo@3x.png \
+         react-native/ios/RnApp/LaunchScreen.storyboard; do
+  [ -s "$work/$f" ] || check_failed "no splash file $f"
+done
+if command -v chromium >/dev/null; then
+  check_startup_images "$work/flutter/web" "$work/flutter/web/splash/apple-startup-images.html" ||
+    check_failed "flutter: the web's startup images in Chromium"
+else
+  echo "chromium is not installed: the web's startup images are not loaded in a browser"
+fi
 
 # What sync writes into the plain Android app's manifest: the two
 # attributes, the rest as it was.
