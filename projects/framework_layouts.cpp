@@ -78,6 +78,9 @@ constexpr std::array<NamedSize, 2> kFlutterMaskableIcons = {
     {{"icons/Icon-maskable-192.png", 192}, {"icons/Icon-maskable-512.png", 512}}};
 constexpr NamedSize kFlutterFavicon = {"favicon.png", 16};
 
+// "NxN".
+std::string SizeText(int n) { return std::to_string(n) + "x" + std::to_string(n); }
+
 class Planner {
  public:
   Planner(const Project& project, const Target& target, const std::string& root, TargetPictures& pictures)
@@ -217,8 +220,16 @@ class Planner {
     for (const char* web : {"public", "src/assets"})
       if (IsFolder(Path(web))) {
         Add(PlanWebSet(pictures_.Icon(Platform::Web), Path(std::string(web) + "/icons"), style()));
+        // The site's own manifest names the set's icons.
+        for (const char* manifest : {"manifest.json", "manifest.webmanifest"})
+          WebManifest(Path(std::string(web) + "/" + manifest), WebManifestIcons("icons/"));
         break;
       }
+  }
+
+  void WebManifest(const std::string& path, const std::vector<WebManifestIcon>& icons) {
+    if (!target_.edit) return;
+    if (std::optional<PlannedFile> edited = PlanWebManifestIcons(path, icons)) files_.push_back(std::move(*edited));
   }
 
   void Electron() {
@@ -238,6 +249,12 @@ class Planner {
       for (const NamedSize& f : kFlutterMaskableIcons)
         files_.push_back(PlanMaskableIcon(web, Path("web/" + std::string(f.name)), f.pixels, style()));
       files_.push_back(Png(web, Path("web/" + std::string(kFlutterFavicon.name)), kFlutterFavicon.pixels, style()));
+      // The template's manifest names these icons; a manifest that does not
+      // gets them.
+      std::vector<WebManifestIcon> icons;
+      for (const NamedSize& f : kFlutterWebIcons) icons.push_back({std::string(f.name), SizeText(f.pixels), ""});
+      for (const NamedSize& f : kFlutterMaskableIcons) icons.push_back({std::string(f.name), SizeText(f.pixels), "maskable"});
+      WebManifest(Path("web/manifest.json"), icons);
     }
     if (IsFolder(Path("windows"))) Ico(Path("windows/runner/resources/app_icon.ico"));
   }

@@ -230,6 +230,40 @@ std::string WithManifestIcons(const std::string& text, const std::string& path) 
   return text.substr(0, static_cast<std::size_t>(start)) + tag + text.substr(end);
 }
 
+std::optional<PlannedFile> PlanWebManifestIcons(const std::string& manifestPath, const std::vector<WebManifestIcon>& icons) {
+  const std::optional<std::string> text = ReadOwnedFile(manifestPath);
+  if (!text) return std::nullopt;
+  nlohmann::ordered_json manifest = nlohmann::ordered_json::parse(*text, nullptr, false);
+  if (manifest.is_discarded() || !manifest.is_object())
+    throw OwnedFileError(manifestPath + ": is not a JSON object");
+  nlohmann::ordered_json wanted = nlohmann::ordered_json::array();
+  for (const WebManifestIcon& icon : icons) {
+    nlohmann::ordered_json entry = {{"src", icon.src}, {"sizes", icon.sizes}, {"type", "image/png"}};
+    if (!icon.purpose.empty()) entry["purpose"] = icon.purpose;
+    wanted.push_back(entry);
+  }
+  // The same icons, whatever the order of each entry's members: no edit.
+  const auto same = [&] {
+    const auto found = manifest.find("icons");
+    if (found == manifest.end() || !found->is_array() || found->size() != wanted.size()) return false;
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+      if (nlohmann::json((*found)[i]) != nlohmann::json(wanted[i])) return false;
+    return true;
+  };
+  std::string edited = *text;
+  if (!same()) {
+    manifest["icons"] = wanted;
+    // The indentation of the file's first member.
+    int indent = 2;
+    if (const std::size_t newline = text->find('\n'); newline != std::string::npos) {
+      const std::size_t first = text->find_first_not_of(' ', newline + 1);
+      if (first != std::string::npos && first > newline + 1) indent = static_cast<int>(first - newline - 1);
+    }
+    edited = manifest.dump(indent) + (text->ends_with("\n") ? "\n" : "");
+  }
+  return PlannedFile{manifestPath, [edited] { return TextBytes(edited); }};
+}
+
 void CheckNoOtherStyle(const std::string& resFolder, const std::string& styleName, const std::string& ourFile) {
   for (const char* values : {"values-v31", "values-night-v31"}) {
     std::error_code error;

@@ -10,6 +10,7 @@
 
 #include "icons/packager/ios_set.h"
 #include "icons/packager/output_files.h"
+#include "icons/packager/web_set.h"
 
 namespace velmora::projects {
 
@@ -42,6 +43,12 @@ std::optional<PlannedFile> PlanManifestIcons(const std::string& manifestPath);
 // other than `ourFile` defines the style: the theme sync writes there would
 // then be defined twice.
 void CheckNoOtherStyle(const std::string& resFolder, const std::string& styleName, const std::string& ourFile);
+
+// A web app manifest (manifest.json, manifest.webmanifest) whose "icons"
+// are these: the member replaced when it differs, every other member kept
+// in its order, the text indented as the file was. nullopt when there is no
+// manifest. Throws OwnedFileError when it is not a JSON object.
+std::optional<PlannedFile> PlanWebManifestIcons(const std::string& manifestPath, const std::vector<WebManifestIcon>& icons);
 
 // The text edit itself, for its tests.
 std::string WithManifestIcons(const std::string& manifestText, const std::string& path);

@@ -45,15 +45,27 @@ int MaskablePictureEdge(int n, double paddingPercent) {
   return PaddedEdge(SafeCircleEdge(n, kMaskableSafeDiameter), paddingPercent);
 }
 
-std::string WebManifestJson() {
-  std::vector<Json> icons;
-  for (const ManifestIcon& icon : kManifestIcons) {
-    icons.push_back(Json::Object({{"src", Json::String(icon.file)},
-                                  {"sizes", Json::String(SizeText(icon.pixels))},
-                                  {"type", Json::String("image/png")},
-                                  {"purpose", Json::String(icon.purpose)}}));
+std::vector<WebManifestIcon> WebManifestIcons(std::string_view srcPrefix) {
+  std::vector<WebManifestIcon> icons;
+  for (const ManifestIcon& icon : kManifestIcons)
+    icons.push_back({std::string(srcPrefix) + icon.file, SizeText(icon.pixels), icon.purpose});
+  return icons;
+}
+
+Json WebManifestIconsJson(const std::vector<WebManifestIcon>& icons) {
+  std::vector<Json> items;
+  for (const WebManifestIcon& icon : icons) {
+    std::vector<std::pair<std::string, Json>> members = {{"src", Json::String(icon.src)},
+                                                         {"sizes", Json::String(icon.sizes)},
+                                                         {"type", Json::String("image/png")}};
+    if (!icon.purpose.empty()) members.emplace_back("purpose", Json::String(icon.purpose));
+    items.push_back(Json::Object(std::move(members)));
   }
-  return WriteJson(Json::Object({{"icons", Json::Array(std::move(icons))}}));
+  return Json::Array(std::move(items));
+}
+
+std::string WebManifestJson() {
+  return WriteJson(Json::Object({{"icons", WebManifestIconsJson(WebManifestIcons(""))}}));
 }
 
 std::string WebHeadHtml() {

@@ -14,9 +14,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "icons/packager/icon_renderer.h"
+#include "icons/packager/json_text.h"
 #include "icons/packager/output_files.h"
 
 namespace velmora {
@@ -31,6 +33,20 @@ int MaskablePictureEdge(int n, double paddingPercent);
 // A maskable icon of n x n pixels: opaque (over white when the style has no
 // background), the picture inside the safe circle.
 PlannedFile PlanMaskableIcon(IconRenderer& renderer, const std::string& path, int n, const IconStyle& style);
+
+// An entry of a web app manifest's "icons": the file (relative to the
+// manifest), "NxN", and the purpose (none: the member is left out, which
+// means "any").
+struct WebManifestIcon {
+  std::string src;
+  std::string sizes;
+  std::string purpose;
+};
+
+// The set's manifest icons, their files prefixed (e.g. "icons/" for a
+// manifest one folder up), and their "icons" array (type image/png).
+std::vector<WebManifestIcon> WebManifestIcons(std::string_view srcPrefix);
+Json WebManifestIconsJson(const std::vector<WebManifestIcon>& icons);
 
 // The text of manifest.webmanifest and of head.html.
 std::string WebManifestJson();

@@ -167,15 +167,19 @@ sys.exit(1 if bad or not lines else 0)
 PY
 }
 
-# .ico: icotool lists the 16 and 256 frames; .icns: icns2png lists the
+# .ico: icotool lists the 16 and 32 frames, and the 256 one of an app's
+# icon (a favicon stops at 48); .icns: icns2png lists the
 # 1024 x 1024 entry (its libicns predates the smaller PNG types).
 check_containers() {
   local file
   for file in "$@"; do
     case $file in
       *.ico)
-        icotool -l "$file" 2>/dev/null | grep -q -- '--width=16 --height=16' &&
-          icotool -l "$file" 2>/dev/null | grep -q -- '--width=256 --height=256' || { echo "$file: $(icotool -l "$file" 2>&1)"; return 1; } ;;
+        local frames
+        frames=$(icotool -l "$file" 2>/dev/null)
+        grep -q -- '--width=16 --height=16' <<<"$frames" && grep -q -- '--width=32 --height=32' <<<"$frames" &&
+          { [[ $file == */favicon.ico ]] || grep -q -- '--width=256 --height=256' <<<"$frames"; } ||
+          { echo "$file: $frames"; return 1; } ;;
       *.icns)
         icns2png -l "$file" 2>/dev/null | grep -q "'ic10' 1024x1024" || { echo "$file: $(icns2png -l "$file" 2>&1)"; return 1; } ;;
     esac
@@ -234,6 +238,19 @@ for row in "${fixtures[@]}"; do
       check_failed "$name: $manifest does not name the launcher icons"
   done < <(find "$project" -name AndroidManifest.xml -path '*src/main/*')
 done
+
+# The web app manifest of the Capacitor project names the web set's icons
+# and keeps its other members in their order.
+"$python" - "$work/capacitor/public/manifest.json" <<'PY' || check_failed "capacitor: public/manifest.json"
+import json, os, sys
+path = sys.argv[1]
+manifest = json.load(open(path))
+assert list(manifest) == ["name", "short_name", "start_url", "display", "icons"], list(manifest)
+srcs = [icon["src"] for icon in manifest["icons"]]
+assert srcs == ["icons/icon-192.png", "icons/icon-512.png", "icons/icon-maskable-512.png", "icons/icon-monochrome-512.png"], srcs
+for src in srcs:
+    assert os.path.isfile(os.path.join(os.path.dirname(path), src)), src
+PY
 
 # Splash screens where the framework shows one.
 for f in flutter/android/app/src/main/res/values-v31/velmora_splash_theme.xml \
