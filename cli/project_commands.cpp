@@ -114,6 +114,7 @@ int RunSync(const Options& options, std::ostream& out, std::ostream& err) {
     return 1;
   }
   if (!options.quiet) {
+    out.flush();
     const std::string of = std::to_string(totals.changed) + " of " + std::to_string(totals.files) + " files";
     switch (mode) {
       case projects::SyncMode::Write: err << "velmora-cli: sync wrote " << of; break;
