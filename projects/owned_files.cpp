@@ -32,8 +32,8 @@ std::optional<std::string> ReadOwnedFile(const std::string& path) {
 Json FromParsed(const nlohmann::ordered_json& value) {
   switch (value.type()) {
     case nlohmann::json::value_t::object: {
-      std::vector<std::pair<std::string, Json>> members;
-      for (const auto& [key, member] : value.items()) members.emplace_back(key, FromParsed(member));
+      std::vector<JsonMember> members;
+      for (const auto& [key, member] : value.items()) members.push_back({key, FromParsed(member)});
       return Json::Object(std::move(members));
     }
     case nlohmann::json::value_t::array: {
@@ -132,14 +132,14 @@ std::optional<ExistingIosSet> ReadExistingIosSet(const std::string& catalog) {
       }
     for (std::size_t i = 0; i < ours.size(); ++i)
       if (!used[i]) images.push_back(ours[i]);
-    std::vector<std::pair<std::string, Json>> members;
+    std::vector<JsonMember> members;
     bool haveImages = false;
     for (const auto& [key, value] : parsed->items()) {
       if (key == "images") {
-        members.emplace_back(key, Json::Array(images));
+        members.push_back({key, Json::Array(images)});
         haveImages = true;
       } else {
-        members.emplace_back(key, FromParsed(value));
+        members.push_back({key, FromParsed(value)});
       }
     }
     if (!haveImages) members.insert(members.begin(), {"images", Json::Array(images)});

@@ -70,18 +70,18 @@ std::vector<Json> IosContentsImages(std::span<const IosIconSlot> slots,
   std::vector<Json> images;
   for (const IosIconSlot& s : slots) {
     for (const IosAppearance appearance : kIosAppearances) {
-      std::vector<std::pair<std::string, Json>> entry;
+      std::vector<JsonMember> entry;
       if (appearance != IosAppearance::Any)
-        entry.emplace_back("appearances", Json::Array({Json::Object({{"appearance", Json::String("luminosity")},
-                                                                       {"value", Json::String(IosLuminosity(appearance))}})}));
-      entry.emplace_back("filename", Json::String(fileName(s, appearance)));
-      entry.emplace_back("idiom", Json::String(s.idiom));
+        entry.push_back({"appearances", Json::Array({Json::Object({{"appearance", Json::String("luminosity")},
+                                                                       {"value", Json::String(IosLuminosity(appearance))}})})});
+      entry.push_back({"filename", Json::String(fileName(s, appearance))});
+      entry.push_back({"idiom", Json::String(s.idiom)});
       if (s.scale == 0) {
-        entry.emplace_back("platform", Json::String("ios"));
+        entry.push_back({"platform", Json::String("ios")});
       } else {
-        entry.emplace_back("scale", Json::String(std::to_string(s.scale) + "x"));
+        entry.push_back({"scale", Json::String(std::to_string(s.scale) + "x")});
       }
-      entry.emplace_back("size", Json::String(s.size));
+      entry.push_back({"size", Json::String(s.size)});
       images.push_back(Json::Object(std::move(entry)));
     }
   }

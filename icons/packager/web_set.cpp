@@ -55,10 +55,10 @@ std::vector<WebManifestIcon> WebManifestIcons(std::string_view srcPrefix) {
 Json WebManifestIconsJson(const std::vector<WebManifestIcon>& icons) {
   std::vector<Json> items;
   for (const WebManifestIcon& icon : icons) {
-    std::vector<std::pair<std::string, Json>> members = {{"src", Json::String(icon.src)},
+    std::vector<JsonMember> members = {{"src", Json::String(icon.src)},
                                                          {"sizes", Json::String(icon.sizes)},
                                                          {"type", Json::String("image/png")}};
-    if (!icon.purpose.empty()) members.emplace_back("purpose", Json::String(icon.purpose));
+    if (!icon.purpose.empty()) members.push_back({"purpose", Json::String(icon.purpose)});
     items.push_back(Json::Object(std::move(members)));
   }
   return Json::Array(std::move(items));
