@@ -279,6 +279,60 @@ void ReadTargets(TableReader& top, Project& project, const IconStyle& defaults) 
     }
 }
 
+// TOML allows other than ASCII only inside strings and comments. toml++
+// 3.3 classifies a character outside them by tables that run into its
+// "unreachable" marker for some (Greek, Cyrillic and CJK punctuation among
+// them): undefined behaviour. Such a file is not TOML, so it is refused
+// here, before the parser sees it, at the character's line.
+void CheckAsciiOutsideStrings(std::string_view text, const std::string& fileName) {
+  enum class State { Outside, Comment, Basic, Literal, MultiBasic, MultiLiteral } state = State::Outside;
+  int line = 1;
+  const auto at = [&](std::size_t i, std::string_view what) { return text.substr(i, what.size()) == what; };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      if (state == State::Comment || state == State::Basic || state == State::Literal) state = State::Outside;
+      continue;
+    }
+    switch (state) {
+      case State::Outside:
+        if (static_cast<unsigned char>(c) >= 0x80)
+          throw ProjectFileError(fileName, line, "syntax", "a character other than ASCII outside a string or a comment");
+        if (c == '#') state = State::Comment;
+        else if (at(i, "\"\"\"")) state = State::MultiBasic, i += 2;
+        else if (at(i, "'''")) state = State::MultiLiteral, i += 2;
+        else if (c == '"') state = State::Basic;
+        else if (c == '\'') state = State::Literal;
+        break;
+      case State::Comment: break;
+      case State::Basic:
+        if (c == '\\') {
+          if (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+        } else if (c == '"') {
+          state = State::Outside;
+        }
+        break;
+      case State::Literal:
+        if (c == '\'') state = State::Outside;
+        break;
+      case State::MultiBasic:
+      case State::MultiLiteral: {
+        const char quote = state == State::MultiBasic ? '"' : '\'';
+        if (state == State::MultiBasic && c == '\\') {
+          if (i + 1 < text.size() && text[i + 1] != '\n') ++i;  // a line break counts above
+        } else if (c == quote && i + 2 < text.size() && text[i + 1] == quote && text[i + 2] == quote) {
+          // Up to two more quotes belong to the string's content.
+          i += 2;
+          while (i + 1 < text.size() && text[i + 1] == quote) ++i;
+          state = State::Outside;
+        }
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 bool WritesSplash(Framework framework) {
@@ -301,6 +355,7 @@ ProjectFileError::ProjectFileError(const std::string& file, int line, std::strin
     : std::runtime_error(file + ":" + std::to_string(line) + ": " + std::string(key) + ": " + std::string(what)) {}
 
 Project ReadProjectFile(std::string_view text, const std::string& fileName) {
+  CheckAsciiOutsideStrings(text, fileName);
   toml::table document;
   try {
     document = toml::parse(text, fileName);

@@ -95,7 +95,7 @@ make_seeds() {
     while IFS= read -r f; do
       cp "$f" "$dir/$i-$(basename "$f")"
       i=$((i + 1))
-    done < <(find tests/data -name '*.toml' -type f | sort)
+    done < <(find tests/data -name '*.toml' -type f | sort; find tests/data/regressions/project_file -maxdepth 1 -type f ! -name '*.md' 2>/dev/null)
   elif [ "$target" = whole_path ]; then
     local kind f i=0
     for kind in "${kinds[@]}"; do

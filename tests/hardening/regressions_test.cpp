@@ -3,7 +3,8 @@
 // in its open/ subfolder): each must load or fail with its kind's described
 // failure, and what loads must draw soundly. A folder is named as its kind
 // in the registry of picture kinds; the whole_path folder holds inputs of
-// the whole-path fuzz target, whose first byte picks the kind's row.
+// the whole-path fuzz target, whose first byte picks the kind's row. (The
+// project_file folder holds project files: tests/projects reads them.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +23,7 @@ TEST(Regressions, EveryFileLoadsOrFailsAsDescribed) {
   for (const auto& folder : std::filesystem::directory_iterator(root)) {
     if (!folder.is_directory()) continue;
     const std::string name = folder.path().filename().string();
+    if (name == "project_file") continue;  // project files, read by tests/projects
     const PictureKindInfo* kind = KindNamed(name);
     ASSERT_TRUE(kind || name == "whole_path") << "unknown folder " << name;
     for (const auto& file : std::filesystem::recursive_directory_iterator(folder.path())) {

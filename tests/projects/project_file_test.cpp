@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "projects/project_file.h"
 #include "projects/starter.h"
@@ -111,6 +112,35 @@ TEST(ProjectFile, RefusesEachFaultWithItsLineKeyAndReason) {
     else
       EXPECT_EQ(message, c.message) << c.text;
   }
+}
+
+// Files the fuzz target found faults with: each read or refused with a
+// project file error, nothing else (under the sanitizers: no undefined
+// behaviour either).
+TEST(ProjectFile, RegressionFilesAreReadOrRefused) {
+  const std::filesystem::path folder = std::filesystem::path(VELMORA_TEST_DATA) / "regressions/project_file";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(Message(text), "") << entry.path().filename();
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+}
+
+// Other than ASCII is refused outside strings and comments (before the
+// TOML library, whose character tables misbehave on some such characters),
+// and taken inside them.
+TEST(ProjectFile, TakesOtherThanAsciiOnlyInStringsAndComments) {
+  const std::string tail = "[targets.flutter]\n";
+  EXPECT_EQ(Message("# 图标、标志\n[sources]\nicon = \"图标/λ.png\" # 说明。\n" + tail), "(read)");
+  EXPECT_EQ(Message("[sources]\nicon = '''\nϻ'''\n" + tail), "(read)");
+  EXPECT_EQ(Message("[sources]\nicon = \"\"\"a\\\n  ϻ\"\"\"\n" + tail), "(read)");
+  EXPECT_EQ(Message("[sources]\nicon = \"a.png\" ϻ\n" + tail),
+            "velmora.toml:2: syntax: a character other than ASCII outside a string or a comment");
+  EXPECT_EQ(Message("[sources]\nicon = \"\"\"a\"\"\"\"\n、 = 1\n" + tail),
+            "velmora.toml:3: syntax: a character other than ASCII outside a string or a comment");
 }
 
 class ProjectFolder : public ::testing::Test {
