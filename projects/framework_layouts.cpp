@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <map>
 #include <string_view>
 
 #include "icons/packager/android_set.h"
@@ -89,6 +90,8 @@ class Planner {
   std::vector<PlannedFile> Plan() {
     PlanIcons();
     if (target_.splash && project_.splash) PlanSplash();
+    for (const std::string& path : manifestOrder_)
+      files_.push_back({path, [text = manifests_.at(path)] { return TextBytes(text); }});
     return std::move(files_);
   }
 
@@ -139,11 +142,41 @@ class Planner {
         web(Path("public/splash"), "/splash/");
         break;
       case Framework::ReactNative:
+        if (IsFolder(Path("android"))) AndroidChildThemeSplash(logo, look, Path("android/app/src/main"));
         if (const std::optional<std::string> app = ReactNativeAppFolder())
           Add(PlanIosSplash(logo, look, {.storyboardFolder = *app, .catalogFolder = JoinPath(*app, "Images.xcassets")}));
         break;
+      case Framework::Android: AndroidChildThemeSplash(logo, look, Path("app/src/main")); break;
       default: break;
     }
+  }
+
+  // Android 12's splash screen for an app whose launcher activity starts in
+  // the app's own theme: a child of that theme which adds the splash screen
+  // (before Android 12 the same style without it), named by the launcher
+  // activity. The rest of the app's look stays its theme's.
+  void AndroidChildThemeSplash(IconRenderer& logo, const SplashStyle& look, const std::string& module) {
+    const std::string manifestPath = JoinPath(module, "AndroidManifest.xml");
+    std::string* manifest = Manifest(manifestPath);
+    if (manifest == nullptr) return;
+    const std::string style = "Theme.Velmora.Splash";
+    const std::string reference = "@style/" + style;
+    AndroidSplashTheme theme{.styleName = style};
+    theme.parent = LauncherTheme(*manifest, manifestPath);
+    // After a first sync the activity names our style: its parent is the
+    // one the base file of that sync holds.
+    if (theme.parent == reference) theme.parent = SplashThemeParent(JoinPath(module, "res/values/" + theme.themeFile), style);
+    if (theme.parent.empty())
+      throw OwnedFileError(manifestPath + ": neither the launcher activity nor the application names a theme to "
+                                          "base the splash screen on");
+    // Our own name for the launch background, which these apps do not use.
+    theme.launchBackground = "velmora_launch_background";
+    CheckNoOtherStyle(JoinPath(module, "res"), style, theme.themeFile);
+    const std::string base = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n    <style name=\"" + style +
+                             "\" parent=\"" + theme.parent + "\"/>\n</resources>\n";
+    files_.push_back({JoinPath(module, "res/values/" + theme.themeFile), [base] { return TextBytes(base); }});
+    Add(PlanAndroidSplash(logo, module, look, theme));
+    if (target_.edit) *manifest = WithLauncherTheme(*manifest, manifestPath, reference);
   }
 
   // Android 12's theme, unless another file of values-v31 defines that
@@ -179,8 +212,18 @@ class Planner {
   void Android(const std::string& resFolder, bool manifest = true) {
     Add(PlanAndroidResources(pictures_.Icon(Platform::Android), resFolder, style(), pictures_.AndroidLayers()));
     if (!manifest || !target_.edit) return;
-    if (std::optional<PlannedFile> edited = PlanManifestIcons(JoinPath(fs::path(resFolder).parent_path().generic_string(), "AndroidManifest.xml")))
-      files_.push_back(std::move(*edited));
+    const std::string path = JoinPath(fs::path(resFolder).parent_path().generic_string(), "AndroidManifest.xml");
+    if (std::string* text = Manifest(path)) *text = WithManifestIcons(*text, path);
+  }
+
+  // A manifest's text as the edits so far leave it (read once; nullptr when
+  // there is none). Every edit of one manifest goes into one planned file.
+  std::string* Manifest(const std::string& path) {
+    if (const auto found = manifests_.find(path); found != manifests_.end()) return &found->second;
+    std::optional<std::string> text = ReadManifestText(path);
+    if (!text) return nullptr;
+    manifestOrder_.push_back(path);
+    return &manifests_.emplace(path, std::move(*text)).first->second;
   }
   // The app icon set of an asset catalog. A set already there keeps its
   // layout (single size or every size) and its file names; its
@@ -304,6 +347,8 @@ class Planner {
   std::string folder_;
   TargetPictures& pictures_;
   std::vector<PlannedFile> files_;
+  std::map<std::string, std::string> manifests_;
+  std::vector<std::string> manifestOrder_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <tuple>
 
 #include <nlohmann/json.hpp>
@@ -160,27 +161,43 @@ constexpr std::pair<std::string_view, std::string_view> kManifestIcons[] = {
 
 }  // namespace
 
-std::string WithManifestIcons(const std::string& text, const std::string& path) {
-  pugi::xml_document document;
-  const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-  if (!parsed) throw OwnedFileError(path + ": is not XML (" + parsed.description() + ")");
-  const pugi::xml_node manifest = document.child("manifest");
-  if (!manifest) throw OwnedFileError(path + ": has no <manifest>");
-  // The prefix the manifest binds to Android's namespace, "android" as a rule.
-  std::string prefix;
-  for (const pugi::xml_attribute a : manifest.attributes()) {
-    const std::string name = a.name();
-    if (name.rfind("xmlns:", 0) == 0 && a.value() == kAndroidNamespace) prefix = name.substr(6);
-  }
-  if (prefix.empty()) throw OwnedFileError(path + ": <manifest> does not bind Android's namespace");
-  const pugi::xml_node application = manifest.child("application");
-  if (!application) throw OwnedFileError(path + ": has no <application>");
+namespace {
 
-  // The element's start tag in the text: from its '<' to the '>' outside a
-  // quoted value. pugixml tells where the element starts.
-  const std::ptrdiff_t start = application.offset_debug();
+// A manifest read by pugixml, with the prefix it binds to Android's
+// namespace ("android" as a rule).
+struct ParsedManifest {
+  pugi::xml_document document;
+  pugi::xml_node manifest, application;
+  std::string prefix;
+};
+
+void ParseManifest(const std::string& text, const std::string& path, ParsedManifest& parsed) {
+  const pugi::xml_parse_result result =
+      parsed.document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (!result) throw OwnedFileError(path + ": is not XML (" + result.description() + ")");
+  parsed.manifest = parsed.document.child("manifest");
+  if (!parsed.manifest) throw OwnedFileError(path + ": has no <manifest>");
+  for (const pugi::xml_attribute a : parsed.manifest.attributes()) {
+    const std::string name = a.name();
+    if (name.rfind("xmlns:", 0) == 0 && a.value() == kAndroidNamespace) parsed.prefix = name.substr(6);
+  }
+  if (parsed.prefix.empty()) throw OwnedFileError(path + ": <manifest> does not bind Android's namespace");
+  parsed.application = parsed.manifest.child("application");
+  if (!parsed.application) throw OwnedFileError(path + ": has no <application>");
+}
+
+// The text with the element's attributes (names without the prefix) set:
+// a value replaced between its quotes, or a missing attribute added after
+// the element's name, indented as the tag's other attributes are. The rest
+// of the text stays byte for byte.
+std::string SetAttributes(const std::string& text, const std::string& path, const pugi::xml_node& element,
+                          const std::string& prefix, std::span<const std::pair<std::string, std::string>> attributes) {
+  // The element's start tag in the text: from its name to the '>' outside
+  // a quoted value. pugixml tells where the element's name starts.
+  const std::string elementName = element.name();
+  const std::ptrdiff_t start = element.offset_debug();
   if (start < 1 || static_cast<std::size_t>(start) >= text.size() || text[static_cast<std::size_t>(start) - 1] != '<')
-    throw OwnedFileError(path + ": cannot place <application> in the text");
+    throw OwnedFileError(path + ": cannot place <" + elementName + "> in the text");
   std::size_t end = static_cast<std::size_t>(start);
   for (char quote = 0; end < text.size(); ++end) {
     const char c = text[end];
@@ -192,9 +209,8 @@ std::string WithManifestIcons(const std::string& text, const std::string& path) 
       break;
     }
   }
-  if (end >= text.size()) throw OwnedFileError(path + ": <application> does not end");
+  if (end >= text.size()) throw OwnedFileError(path + ": <" + elementName + "> does not end");
   std::string tag = text.substr(static_cast<std::size_t>(start), end - static_cast<std::size_t>(start));
-  const std::size_t nameEnd = std::string_view("application").size();
   // The indentation of the attributes after the first, to add ours alike.
   std::string separator = " ";
   if (const std::size_t newline = tag.find('\n'); newline != std::string::npos) {
@@ -202,9 +218,9 @@ std::string WithManifestIcons(const std::string& text, const std::string& path) 
     while (indentEnd < tag.size() && (tag[indentEnd] == ' ' || tag[indentEnd] == '\t')) ++indentEnd;
     separator = tag.substr(newline, indentEnd - newline);
   }
-  for (const auto& [name, value] : kManifestIcons) {
-    const std::string qualified = prefix + ":" + std::string(name);
-    const pugi::xml_attribute attribute = application.attribute(qualified.c_str());
+  for (const auto& [name, value] : attributes) {
+    const std::string qualified = prefix + ":" + name;
+    const pugi::xml_attribute attribute = element.attribute(qualified.c_str());
     if (attribute && value == attribute.value()) continue;
     if (attribute) {
       // Its value between the quotes after "name=".
@@ -224,10 +240,68 @@ std::string WithManifestIcons(const std::string& text, const std::string& path) 
         at += qualified.size();
       }
     } else {
-      tag.insert(nameEnd, separator + qualified + "=\"" + std::string(value) + "\"");
+      tag.insert(elementName.size(), separator + qualified + "=\"" + value + "\"");
     }
   }
   return text.substr(0, static_cast<std::size_t>(start)) + tag + text.substr(end);
+}
+
+// The activity the launcher starts: the one whose intent filter has the
+// MAIN action and the LAUNCHER category.
+pugi::xml_node LauncherActivity(const ParsedManifest& m) {
+  const std::string name = m.prefix + ":name";
+  for (const pugi::xml_node activity : m.application.children()) {
+    const std::string element = activity.name();
+    if (element != "activity" && element != "activity-alias") continue;
+    for (const pugi::xml_node filter : activity.children("intent-filter")) {
+      bool main = false, launcher = false;
+      for (const pugi::xml_node action : filter.children("action"))
+        main |= std::string_view(action.attribute(name.c_str()).value()) == "android.intent.action.MAIN";
+      for (const pugi::xml_node category : filter.children("category"))
+        launcher |= std::string_view(category.attribute(name.c_str()).value()) == "android.intent.category.LAUNCHER";
+      if (main && launcher) return activity;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string WithManifestIcons(const std::string& text, const std::string& path) {
+  ParsedManifest m;
+  ParseManifest(text, path, m);
+  std::vector<std::pair<std::string, std::string>> attributes;
+  for (const auto& [name, value] : kManifestIcons) attributes.emplace_back(std::string(name), std::string(value));
+  return SetAttributes(text, path, m.application, m.prefix, attributes);
+}
+
+std::string LauncherTheme(const std::string& text, const std::string& path) {
+  ParsedManifest m;
+  ParseManifest(text, path, m);
+  const pugi::xml_node activity = LauncherActivity(m);
+  if (!activity) throw OwnedFileError(path + ": has no launcher activity (MAIN and LAUNCHER)");
+  const std::string theme = m.prefix + ":theme";
+  if (const pugi::xml_attribute own = activity.attribute(theme.c_str())) return own.value();
+  return m.application.attribute(theme.c_str()).value();
+}
+
+std::string WithLauncherTheme(const std::string& text, const std::string& path, const std::string& theme) {
+  ParsedManifest m;
+  ParseManifest(text, path, m);
+  const pugi::xml_node activity = LauncherActivity(m);
+  if (!activity) throw OwnedFileError(path + ": has no launcher activity (MAIN and LAUNCHER)");
+  const std::pair<std::string, std::string> attribute{"theme", theme};
+  return SetAttributes(text, path, activity, m.prefix, std::span(&attribute, 1));
+}
+
+std::optional<std::string> ReadManifestText(const std::string& path) { return ReadOwnedFile(path); }
+
+std::string SplashThemeParent(const std::string& valuesFile, const std::string& styleName) {
+  pugi::xml_document document;
+  if (!document.load_file(valuesFile.c_str())) return {};
+  for (const pugi::xml_node style : document.child("resources").children("style"))
+    if (styleName == style.attribute("name").value()) return style.attribute("parent").value();
+  return {};
 }
 
 std::optional<PlannedFile> PlanWebManifestIcons(const std::string& manifestPath, const std::vector<WebManifestIcon>& icons) {
@@ -281,13 +355,5 @@ void CheckNoOtherStyle(const std::string& resFolder, const std::string& styleNam
   }
 }
 
-std::optional<PlannedFile> PlanManifestIcons(const std::string& manifestPath) {
-  const std::optional<std::string> text = ReadOwnedFile(manifestPath);
-  if (!text) return std::nullopt;
-  // Edited now, so that a manifest that cannot be edited stops the sync
-  // before anything is written.
-  const std::string edited = WithManifestIcons(*text, manifestPath);
-  return PlannedFile{manifestPath, [edited] { return TextBytes(edited); }};
-}
 
 }  // namespace velmora::projects

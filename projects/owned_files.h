@@ -32,13 +32,6 @@ struct ExistingIosSet {
 };
 std::optional<ExistingIosSet> ReadExistingIosSet(const std::string& catalog);
 
-// The manifest with android:icon="@mipmap/ic_launcher" and
-// android:roundIcon="@mipmap/ic_launcher_round" on its <application>: the
-// two attributes' values replaced, or added after the element's name, the
-// rest of the text as it was. nullopt when there is no manifest. Throws
-// OwnedFileError when it is not XML with an <application>.
-std::optional<PlannedFile> PlanManifestIcons(const std::string& manifestPath);
-
 // Throws OwnedFileError when a file of RES/values-v31 or values-night-v31
 // other than `ourFile` defines the style: the theme sync writes there would
 // then be defined twice.
@@ -50,7 +43,21 @@ void CheckNoOtherStyle(const std::string& resFolder, const std::string& styleNam
 // manifest. Throws OwnedFileError when it is not a JSON object.
 std::optional<PlannedFile> PlanWebManifestIcons(const std::string& manifestPath, const std::vector<WebManifestIcon>& icons);
 
-// The text edit itself, for its tests.
+// The manifest with android:icon="@mipmap/ic_launcher" and
+// android:roundIcon="@mipmap/ic_launcher_round" on its <application>: the
+// two attributes' values replaced, or added after the element's name, the
+// rest of the text as it was. Throws OwnedFileError when it is not XML with
+// an <application>.
 std::string WithManifestIcons(const std::string& manifestText, const std::string& path);
+// The theme the launcher activity starts with ("@style/AppTheme"): its own,
+// else the application's; empty when neither names one.
+std::string LauncherTheme(const std::string& manifestText, const std::string& path);
+// The manifest with android:theme of the launcher activity set.
+std::string WithLauncherTheme(const std::string& manifestText, const std::string& path, const std::string& theme);
+// The parent of the style in a resource file of ours; empty when the file
+// or the style is not there.
+std::string SplashThemeParent(const std::string& valuesFile, const std::string& styleName);
+// The manifest's text; nullopt when there is none.
+std::optional<std::string> ReadManifestText(const std::string& path);
 
 }  // namespace velmora::projects

@@ -262,7 +262,7 @@ void ReadTargets(TableReader& top, Project& project, const IconStyle& defaults) 
     tr.Finish();
     if (target.splash && !WritesSplash(target.framework))
       tr.Fail(tr.LineOf("splash"), "splash",
-              "sync writes no splash screen for " + name + " projects (Capacitor, Flutter and React Native have them)");
+              "sync writes no splash screen for " + name + " projects (Capacitor, Flutter, React Native and Android have them)");
     if (target.splash && !project.splash)
       tr.Fail(tr.LineOf("splash"), "splash", "is true, but the file has no [splash] table naming the logo");
     project.targets.push_back(target);
@@ -279,32 +279,44 @@ void ReadTargets(TableReader& top, Project& project, const IconStyle& defaults) 
     }
 }
 
-// TOML allows other than ASCII only inside strings and comments. toml++
-// 3.3 classifies a character outside them by tables that run into its
-// "unreachable" marker for some (Greek, Cyrillic and CJK punctuation among
-// them): undefined behaviour. Such a file is not TOML, so it is refused
-// here, before the parser sees it, at the character's line.
-void CheckAsciiOutsideStrings(std::string_view text, const std::string& fileName) {
+// TOML allows other than ASCII only inside strings and comments, and
+// control characters (but tab and line ends) nowhere. toml++ 3.3 classifies
+// characters outside strings by tables that run into its "unreachable"
+// marker for some (Greek, Cyrillic and CJK punctuation among them):
+// undefined behaviour, also while it reads ahead over a malformed value. So
+// such a file is refused here, before the parser sees it. A quote opens a
+// string only where TOML lets a string start (after "=", "[", ",", "{", "."
+// or at the start of a line, spaces aside); elsewhere what follows counts
+// as outside, as the parser reads it.
+void CheckCharacters(std::string_view text, const std::string& fileName) {
   enum class State { Outside, Comment, Basic, Literal, MultiBasic, MultiLiteral } state = State::Outside;
   int line = 1;
+  char lastOutside = '\n';  // the last character outside strings but spaces
   const auto at = [&](std::size_t i, std::string_view what) { return text.substr(i, what.size()) == what; };
+  const auto fail = [&](std::string_view what) { throw ProjectFileError(fileName, line, "syntax", what); };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F)
+      fail("a control character (only tab and line ends are allowed)");
     if (c == '\n') {
       ++line;
       if (state == State::Comment || state == State::Basic || state == State::Literal) state = State::Outside;
+      if (state == State::Outside) lastOutside = '\n';
       continue;
     }
     switch (state) {
-      case State::Outside:
-        if (static_cast<unsigned char>(c) >= 0x80)
-          throw ProjectFileError(fileName, line, "syntax", "a character other than ASCII outside a string or a comment");
+      case State::Outside: {
+        if (byte >= 0x80) fail("a character other than ASCII outside a string or a comment");
+        const bool stringMayStart = std::string_view("=[,{.\n").find(lastOutside) != std::string_view::npos;
         if (c == '#') state = State::Comment;
-        else if (at(i, "\"\"\"")) state = State::MultiBasic, i += 2;
-        else if (at(i, "'''")) state = State::MultiLiteral, i += 2;
-        else if (c == '"') state = State::Basic;
-        else if (c == '\'') state = State::Literal;
+        else if (stringMayStart && at(i, "\"\"\"")) state = State::MultiBasic, i += 2;
+        else if (stringMayStart && at(i, "'''")) state = State::MultiLiteral, i += 2;
+        else if (stringMayStart && c == '"') state = State::Basic;
+        else if (stringMayStart && c == '\'') state = State::Literal;
+        if (c != ' ' && c != '\t' && c != '\r') lastOutside = state == State::Outside ? c : '"';
         break;
+      }
       case State::Comment: break;
       case State::Basic:
         if (c == '\\') {
@@ -336,7 +348,8 @@ void CheckAsciiOutsideStrings(std::string_view text, const std::string& fileName
 }  // namespace
 
 bool WritesSplash(Framework framework) {
-  return framework == Framework::Capacitor || framework == Framework::Flutter || framework == Framework::ReactNative;
+  return framework == Framework::Capacitor || framework == Framework::Flutter || framework == Framework::ReactNative ||
+         framework == Framework::Android;
 }
 
 std::string_view FrameworkTable(Framework framework) {
@@ -355,7 +368,7 @@ ProjectFileError::ProjectFileError(const std::string& file, int line, std::strin
     : std::runtime_error(file + ":" + std::to_string(line) + ": " + std::string(key) + ": " + std::string(what)) {}
 
 Project ReadProjectFile(std::string_view text, const std::string& fileName) {
-  CheckAsciiOutsideStrings(text, fileName);
+  CheckCharacters(text, fileName);
   toml::table document;
   try {
     document = toml::parse(text, fileName);

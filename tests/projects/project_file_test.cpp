@@ -92,7 +92,7 @@ TEST(ProjectFile, RefusesEachFaultWithItsLineKeyAndReason) {
       {ok + "[splash]\nbackground = \"#fff\"\n" + target, "velmora.toml:3: splash.logo: is missing: the splash screen's picture"},
       {ok + "[splash]\nlogo = \"l.png\"\ndark-background = \"dark\"\n" + target, "velmora.toml:5: splash.dark-background: 'dark' is not a colour (#RRGGBB, #RGB, white, black)"},
       {ok + "[splash]\nlogo = \"l.png\"\nweb = \"some\"\n" + target, "velmora.toml:5: splash.web: 'some' is not compact, full or none"},
-      {ok + "[splash]\nlogo = \"l.png\"\n[targets.tauri]\nsplash = true\n", "velmora.toml:6: targets.tauri.splash: sync writes no splash screen for tauri projects (Capacitor, Flutter and React Native have them)"},
+      {ok + "[splash]\nlogo = \"l.png\"\n[targets.tauri]\nsplash = true\n", "velmora.toml:6: targets.tauri.splash: sync writes no splash screen for tauri projects (Capacitor, Flutter, React Native and Android have them)"},
       {"[sources]\nicon = \"/etc/passwd\"\n" + target, "velmora.toml:2: sources.icon: '/etc/passwd' is not relative to the project file"},
       {"[sources]\nicon = \"art/../../x.png\"\n" + target, "velmora.toml:2: sources.icon: 'art/../../x.png' leaves the project"},
       {"[sources]\nicon = \"\"\n" + target, "velmora.toml:2: sources.icon: is empty"},
@@ -141,6 +141,16 @@ TEST(ProjectFile, TakesOtherThanAsciiOnlyInStringsAndComments) {
             "velmora.toml:2: syntax: a character other than ASCII outside a string or a comment");
   EXPECT_EQ(Message("[sources]\nicon = \"\"\"a\"\"\"\"\n、 = 1\n" + tail),
             "velmora.toml:3: syntax: a character other than ASCII outside a string or a comment");
+  // A quote where no string may start does not open one (the parser reads
+  // a malformed value on over it).
+  for (const char* value : {"1x'ϻ'", "[1'ϻ']", "1979-05'ϻ'", "{a=1'ϻ'}", "+'ϻ'"})
+    EXPECT_EQ(Message(std::string("[sources]\nicon = ") + value + "\n" + tail),
+              "velmora.toml:2: syntax: a character other than ASCII outside a string or a comment")
+        << value;
+  EXPECT_EQ(Message("[sources]\nicon = 'a.png'\n'ϻ' = 1\na.'ϻ' = 2\nb = ['ϻ', \"ϻ\"]\nc = {d = 'ϻ'}\n" + tail),
+            "velmora.toml:4: sources.a: unknown key");
+  EXPECT_EQ(Message(std::string("[sources]\nicon = 1\x02'a'\n") + tail),
+            "velmora.toml:2: syntax: a control character (only tab and line ends are allowed)");
 }
 
 class ProjectFolder : public ::testing::Test {

@@ -90,7 +90,9 @@ check_android_res() {
 check_android_splash() {
   local res=$1 out=$work/aapt-splash
   rm -rf "$out" && mkdir -p "$out/res"
-  (cd "$res" && find . -path './values*-v31' -prune -o \( -name 'velmora_splash_*' -o -name 'launch_background.xml' \) -print |
+  # (the base theme of a child-theme splash names the app's own theme: left out)
+  (cd "$res" && find . -path './values*-v31' -prune -o \( -name 'velmora_splash_*' ! -name 'velmora_splash_theme.xml' \
+      -o -name '*launch_background.xml' \) -print |
     while read -r f; do mkdir -p "$out/res/$(dirname "$f")" && cp "$f" "$out/res/$f"; done)
   printf '%s\n' '<manifest xmlns:android="http://schemas.android.com/apk/res/android" package="org.example.splash">' \
     '  <application android:icon="@drawable/velmora_splash_logo"/>' '</manifest>' >"$out/AndroidManifest.xml"
@@ -259,7 +261,8 @@ for f in flutter/android/app/src/main/res/values-v31/velmora_splash_theme.xml \
          flutter/web/splash/apple-startup-images.html \
          capacitor/android/app/src/main/res/values-night-v31/velmora_splash_theme.xml \
          capacitor/ios/App/App/Assets.xcassets/VelmoraSplashLogo.imageset/VelmoraSplashLogo@3x.png \
-         react-native/ios/RnApp/LaunchScreen.storyboard; do
+         react-native/ios/RnApp/LaunchScreen.storyboard \
+         react-native/android/app/src/main/res/values-v31/velmora_splash_theme.xml; do
   [ -s "$work/$f" ] || check_failed "no splash file $f"
 done
 if command -v chromium >/dev/null; then
@@ -269,11 +272,19 @@ else
   echo "chromium is not installed: the web's startup images are not loaded in a browser"
 fi
 
-# What sync writes into the plain Android app's manifest: the two
-# attributes, the rest as it was.
+# What sync writes into the plain Android app's manifest: the two icon
+# attributes of <application> and the launcher activity's splash theme, the
+# rest as it was; the theme is a child of the app's own.
 diff <(git -C "$work/android" show HEAD~1:app/src/main/AndroidManifest.xml) "$work/android/app/src/main/AndroidManifest.xml" >"$work/manifest.diff"
-[ "$(grep -c '^[<>]' "$work/manifest.diff")" = 2 ] && grep -q '^> *android:roundIcon="@mipmap/ic_launcher_round"' "$work/manifest.diff" ||
-  check_failed "android: the manifest edit is not the two attributes: $(cat "$work/manifest.diff")"
+[ "$(grep -c '^[<>]' "$work/manifest.diff")" = 3 ] && [ "$(grep -c '^<' "$work/manifest.diff")" = 0 ] &&
+  grep -q '^> *android:roundIcon="@mipmap/ic_launcher_round"' "$work/manifest.diff" &&
+  grep -q '^> *android:icon="@mipmap/ic_launcher"' "$work/manifest.diff" &&
+  grep -q '^> *android:theme="@style/Theme.Velmora.Splash"' "$work/manifest.diff" ||
+  check_failed "android: the manifest edit is not the icons and the splash theme: $(cat "$work/manifest.diff")"
+for theme in values values-v31; do
+  grep -q '<style name="Theme.Velmora.Splash" parent="@style/Theme.MyApplication"' \
+    "$work/android/app/src/main/res/$theme/velmora_splash_theme.xml" || check_failed "android: $theme splash theme's parent"
+done
 
 # The adaptive icon's layers from pictures of their own: a background
 # picture fills its layer at each density and the adaptive icon names it.
