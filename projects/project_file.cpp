@@ -287,7 +287,10 @@ void ReadTargets(TableReader& top, Project& project, const IconStyle& defaults) 
 // such a file is refused here, before the parser sees it. A quote opens a
 // string only where TOML lets a string start (after "=", "[", ",", "{", "."
 // or at the start of a line, spaces aside); elsewhere what follows counts
-// as outside, as the parser reads it.
+// as outside, as the parser reads it. In a multi-line basic string the
+// parser reads the spaces and line ends after a backslash by those tables
+// too, so the character after them must be ASCII (TOML would allow any: a
+// file that needs one there is refused, with that reason).
 void CheckCharacters(std::string_view text, const std::string& fileName) {
   enum class State { Outside, Comment, Basic, Literal, MultiBasic, MultiLiteral } state = State::Outside;
   int line = 1;
@@ -332,6 +335,14 @@ void CheckCharacters(std::string_view text, const std::string& fileName) {
       case State::MultiLiteral: {
         const char quote = state == State::MultiBasic ? '"' : '\'';
         if (state == State::MultiBasic && c == '\\') {
+          // The parser reads the whitespace after a backslash (a line-ending
+          // backslash trims it) by the same tables: the first character
+          // after it must be ASCII.
+          std::size_t next = i + 1;
+          while (next < text.size() && (text[next] == ' ' || text[next] == '\t' || text[next] == '\r' || text[next] == '\n'))
+            ++next;
+          if (next < text.size() && static_cast<unsigned char>(text[next]) >= 0x80)
+            fail("a character other than ASCII right after a backslash and the spaces or line ends after it");
           if (i + 1 < text.size() && text[i + 1] != '\n') ++i;  // a line break counts above
         } else if (c == quote && i + 2 < text.size() && text[i + 1] == quote && text[i + 2] == quote) {
           // Up to two more quotes belong to the string's content.

@@ -136,7 +136,9 @@ TEST(ProjectFile, TakesOtherThanAsciiOnlyInStringsAndComments) {
   const std::string tail = "[targets.flutter]\n";
   EXPECT_EQ(Message("# 图标、标志\n[sources]\nicon = \"图标/λ.png\" # 说明。\n" + tail), "(read)");
   EXPECT_EQ(Message("[sources]\nicon = '''\nϻ'''\n" + tail), "(read)");
-  EXPECT_EQ(Message("[sources]\nicon = \"\"\"a\\\n  ϻ\"\"\"\n" + tail), "(read)");
+  EXPECT_EQ(Message("[sources]\nicon = \"\"\"a\\\n  b ϻ\"\"\"\n" + tail), "(read)");
+  EXPECT_EQ(Message("[sources]\nicon = \"\"\"a\\\n  ϻ\"\"\"\n" + tail),
+            "velmora.toml:2: syntax: a character other than ASCII right after a backslash and the spaces or line ends after it");
   EXPECT_EQ(Message("[sources]\nicon = \"a.png\" ϻ\n" + tail),
             "velmora.toml:2: syntax: a character other than ASCII outside a string or a comment");
   EXPECT_EQ(Message("[sources]\nicon = \"\"\"a\"\"\"\"\n、 = 1\n" + tail),
