@@ -75,6 +75,14 @@ std::vector<DetectedFramework> DetectFrameworks(const std::string& rootText) {
         found.push_back({Framework::ReactNative, "package.json"});
     }
   }
+  // An Expo app names Expo in app.json (its package.json too, as a rule).
+  const auto hasFramework = [&found](Framework f) {
+    return std::any_of(found.begin(), found.end(), [f](const DetectedFramework& d) { return d.framework == f; });
+  };
+  if (!hasFramework(Framework::ReactNative) && IsFile(root / "app.json")) {
+    const nlohmann::json app = nlohmann::json::parse(ReadText(root / "app.json"), nullptr, false);
+    if (app.is_object() && app.contains("expo")) found.push_back({Framework::ReactNative, "app.json"});
+  }
   const bool haveMobile = std::any_of(found.begin(), found.end(), [](const DetectedFramework& f) {
     return f.framework != Framework::Electron;
   });

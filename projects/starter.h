@@ -16,9 +16,10 @@ struct DetectedFramework {
 
 // The frameworks of the project in `root`, each once, by the files their
 // tools write: src-tauri/tauri.conf.json, capacitor.config.*, pubspec.yaml
-// naming Flutter, package.json naming electron or react-native (or Expo's
-// app.json), and, when none of these holds them, a plain Android app
-// (app/src/main/AndroidManifest.xml) or an Xcode project (*.xcodeproj).
+// naming Flutter, package.json naming electron, react-native or expo (or
+// Expo's app.json with its "expo" member), and, when none of the mobile
+// ones holds them, a plain Android app (app/src/main/AndroidManifest.xml)
+// or an Xcode project (*.xcodeproj).
 std::vector<DetectedFramework> DetectFrameworks(const std::string& root);
 
 // The starter file: `picture` (relative to the file, with "/") as the main

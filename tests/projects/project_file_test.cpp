@@ -192,6 +192,42 @@ TEST_F(ProjectFolder, PicturesMustBeFilesInsideTheProjectAlsoThroughLinks) {
             "velmora.toml:3: targets.electron.folder: 'elsewhere' leaves the project (through a link)");
 }
 
+// What init finds, by the files the frameworks' tools write.
+TEST_F(ProjectFolder, InitFindsTheFrameworksByTheirFiles) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string found;  // "framework:evidence ..."
+  } cases[] = {
+      {{{"src-tauri/tauri.conf.json", "{}"}, {"package.json", R"({"devDependencies": {"@tauri-apps/cli": "2"}})"}},
+       "tauri:src-tauri/tauri.conf.json"},
+      {{{"capacitor.config.ts", ""}, {"android/app/src/main/AndroidManifest.xml", "<manifest/>"}},
+       "capacitor:capacitor.config.ts"},
+      {{{"pubspec.yaml", "dependencies:\n  flutter:\n    sdk: flutter\n"}}, "flutter:pubspec.yaml"},
+      {{{"pubspec.yaml", "dependencies:\n  path: ^1.8.0\n"}}, ""},  // a Dart package
+      {{{"package.json", R"({"dependencies": {"electron": "39"}})"}}, "electron:package.json"},
+      {{{"package.json", R"({"dependencies": {"react-native": "0.81"}})"}}, "react-native:package.json"},
+      {{{"app.json", R"({"expo": {"name": "x"}})"}}, "react-native:app.json"},
+      {{{"package.json", "not json"}}, ""},
+      {{{"app/src/main/AndroidManifest.xml", "<manifest/>"}}, "android:app/src/main/AndroidManifest.xml"},
+      {{{"Demo.xcodeproj/project.pbxproj", ""}}, "xcode:Demo.xcodeproj"},
+      {{{"package.json", R"({"dependencies": {"electron": "39", "react-native": "0.81"}})"},
+        {"Demo.xcodeproj/project.pbxproj", ""}},
+       "electron:package.json react-native:package.json"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+    for (const auto& [name, text] : c.files) {
+      std::filesystem::create_directories((root_ / name).parent_path());
+      std::ofstream(root_ / name) << text;
+    }
+    std::string found;
+    for (const DetectedFramework& f : DetectFrameworks(root_.string()))
+      found += (found.empty() ? "" : " ") + std::string(FrameworkTable(f.framework)) + ":" + f.evidence;
+    EXPECT_EQ(found, c.found) << c.files.front().first;
+  }
+}
+
 // init's file is read back as written: with every framework found, and
 // with none (all targets commented out, which the reader refuses until one
 // is named).
