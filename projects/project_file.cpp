@@ -283,18 +283,20 @@ void ReadTargets(TableReader& top, Project& project, const IconStyle& defaults) 
 // control characters (but tab and line ends) nowhere. toml++ 3.3 classifies
 // characters outside strings by tables that run into its "unreachable"
 // marker for some (Greek, Cyrillic and CJK punctuation among them):
-// undefined behaviour, also while it reads ahead over a malformed value. So
-// such a file is refused here, before the parser sees it. A quote opens a
-// string only where TOML lets a string start (after "=", "[", ",", "{", "."
-// or at the start of a line, spaces aside); elsewhere what follows counts
-// as outside, as the parser reads it. In a multi-line basic string the
+// undefined behaviour, also while it reads ahead over a malformed value
+// (across quotes, up to a space or a delimiter). So such a file is refused
+// here, before the parser sees it. A quote opens a string only where a
+// token starts (after a space, a line start, "=", "[", "," or "{"); inside
+// a token, such as a malformed value or a dotted key, what follows counts
+// as outside, as the parser reads it. (A quoted part of a dotted key is
+// therefore held to ASCII, which every key of the file is.) In a multi-line basic string the
 // parser reads the spaces and line ends after a backslash by those tables
 // too, so the character after them must be ASCII (TOML would allow any: a
 // file that needs one there is refused, with that reason).
 void CheckCharacters(std::string_view text, const std::string& fileName) {
   enum class State { Outside, Comment, Basic, Literal, MultiBasic, MultiLiteral } state = State::Outside;
   int line = 1;
-  char lastOutside = '\n';  // the last character outside strings but spaces
+  char previous = '\n';  // the character before, outside strings
   const auto at = [&](std::size_t i, std::string_view what) { return text.substr(i, what.size()) == what; };
   const auto fail = [&](std::string_view what) { throw ProjectFileError(fileName, line, "syntax", what); };
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -305,19 +307,19 @@ void CheckCharacters(std::string_view text, const std::string& fileName) {
     if (c == '\n') {
       ++line;
       if (state == State::Comment || state == State::Basic || state == State::Literal) state = State::Outside;
-      if (state == State::Outside) lastOutside = '\n';
+      if (state == State::Outside) previous = '\n';
       continue;
     }
     switch (state) {
       case State::Outside: {
         if (byte >= 0x80) fail("a character other than ASCII outside a string or a comment");
-        const bool stringMayStart = std::string_view("=[,{.\n").find(lastOutside) != std::string_view::npos;
+        const bool stringMayStart = std::string_view(" \t\r\n=[,{").find(previous) != std::string_view::npos;
         if (c == '#') state = State::Comment;
         else if (stringMayStart && at(i, "\"\"\"")) state = State::MultiBasic, i += 2;
         else if (stringMayStart && at(i, "'''")) state = State::MultiLiteral, i += 2;
         else if (stringMayStart && c == '"') state = State::Basic;
         else if (stringMayStart && c == '\'') state = State::Literal;
-        if (c != ' ' && c != '\t' && c != '\r') lastOutside = state == State::Outside ? c : '"';
+        previous = state == State::Outside ? c : '"';
         break;
       }
       case State::Comment: break;

@@ -149,8 +149,10 @@ TEST(ProjectFile, TakesOtherThanAsciiOnlyInStringsAndComments) {
     EXPECT_EQ(Message(std::string("[sources]\nicon = ") + value + "\n" + tail),
               "velmora.toml:2: syntax: a character other than ASCII outside a string or a comment")
         << value;
-  EXPECT_EQ(Message("[sources]\nicon = 'a.png'\n'ϻ' = 1\na.'ϻ' = 2\nb = ['ϻ', \"ϻ\"]\nc = {d = 'ϻ'}\n" + tail),
+  EXPECT_EQ(Message("[sources]\nicon = 'a.png'\n'ϻ' = 1\na.'b' = 2\nb = ['ϻ', \"ϻ\"]\nc = {d = 'ϻ'}\n" + tail),
             "velmora.toml:4: sources.a: unknown key");
+  EXPECT_EQ(Message("[sources]\nicon = -%A(\".\"-ϻ\"\n" + tail),
+            "velmora.toml:2: syntax: a character other than ASCII outside a string or a comment");
   EXPECT_EQ(Message(std::string("[sources]\nicon = 1\x02'a'\n") + tail),
             "velmora.toml:2: syntax: a control character (only tab and line ends are allowed)");
 }
