@@ -296,7 +296,12 @@ void ReadTargets(TableReader& top, Project& project, const IconStyle& defaults) 
 void CheckCharacters(std::string_view text, const std::string& fileName) {
   enum class State { Outside, Comment, Basic, Literal, MultiBasic, MultiLiteral } state = State::Outside;
   int line = 1;
-  char previous = '\n';  // the character before, outside strings
+  // Outside strings: whether a value is being read (after "="; keys come
+  // at a line's start and inside inline tables), the arrays and inline
+  // tables open in values, and whether a bare token (a number, a date, a
+  // key, or a malformed value) is being read.
+  bool value = false, bare = false;
+  std::vector<char> open;
   const auto at = [&](std::size_t i, std::string_view what) { return text.substr(i, what.size()) == what; };
   const auto fail = [&](std::string_view what) { throw ProjectFileError(fileName, line, "syntax", what); };
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -307,19 +312,51 @@ void CheckCharacters(std::string_view text, const std::string& fileName) {
     if (c == '\n') {
       ++line;
       if (state == State::Comment || state == State::Basic || state == State::Literal) state = State::Outside;
-      if (state == State::Outside) previous = '\n';
+      if (state == State::Outside) {
+        bare = false;
+        if (open.empty()) value = false;  // a new line starts with a key
+      }
       continue;
     }
     switch (state) {
       case State::Outside: {
         if (byte >= 0x80) fail("a character other than ASCII outside a string or a comment");
-        const bool stringMayStart = std::string_view(" \t\r\n=[,{").find(previous) != std::string_view::npos;
-        if (c == '#') state = State::Comment;
-        else if (stringMayStart && at(i, "\"\"\"")) state = State::MultiBasic, i += 2;
-        else if (stringMayStart && at(i, "'''")) state = State::MultiLiteral, i += 2;
-        else if (stringMayStart && c == '"') state = State::Basic;
-        else if (stringMayStart && c == '\'') state = State::Literal;
-        previous = state == State::Outside ? c : '"';
+        // The parser reads a bare value on up to a value's terminator,
+        // quotes and all; a key ends at the first character a key cannot
+        // hold.
+        const bool terminator = c == ' ' || c == '\t' || c == '\r' || c == ',' || c == ']' || c == '}' || c == '#';
+        if (bare && value && !terminator) break;
+        bare = false;
+        switch (c) {
+          case '#': state = State::Comment; break;
+          case '"':
+          case '\'':
+            if (at(i, "\"\"\"")) state = State::MultiBasic, i += 2;
+            else if (at(i, "'''")) state = State::MultiLiteral, i += 2;
+            else state = c == '"' ? State::Basic : State::Literal;
+            break;
+          case '=': value = true; break;
+          case '[':
+            if (value) open.push_back('[');
+            break;
+          case '{':
+            open.push_back('{');
+            value = false;
+            break;
+          case ']':
+          case '}':
+            if (!open.empty() && open.back() == (c == ']' ? '[' : '{')) open.pop_back();
+            if (c == '}') value = true;
+            break;
+          case ',': value = open.empty() || open.back() == '['; break;
+          case ' ':
+          case '\t':
+          case '\r': break;
+          case '.':
+            bare = value;  // a dotted key's dot, or a number's
+            break;
+          default: bare = true; break;
+        }
         break;
       }
       case State::Comment: break;

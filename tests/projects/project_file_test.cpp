@@ -145,11 +145,11 @@ TEST(ProjectFile, TakesOtherThanAsciiOnlyInStringsAndComments) {
             "velmora.toml:3: syntax: a character other than ASCII outside a string or a comment");
   // A quote where no string may start does not open one (the parser reads
   // a malformed value on over it).
-  for (const char* value : {"1x'ϻ'", "[1'ϻ']", "1979-05'ϻ'", "{a=1'ϻ'}", "+'ϻ'"})
+  for (const char* value : {"1x'ϻ'", "[1'ϻ']", "1979-05'ϻ'", "{a=1'ϻ'}", "+'ϻ'", "++=':++ϻ'", "1.'ϻ'"})
     EXPECT_EQ(Message(std::string("[sources]\nicon = ") + value + "\n" + tail),
               "velmora.toml:2: syntax: a character other than ASCII outside a string or a comment")
         << value;
-  EXPECT_EQ(Message("[sources]\nicon = 'a.png'\n'ϻ' = 1\na.'b' = 2\nb = ['ϻ', \"ϻ\"]\nc = {d = 'ϻ'}\n" + tail),
+  EXPECT_EQ(Message("[sources]\nicon='a.png'\n'ϻ' = 1\na.'ϻ' = 2\nb = ['ϻ', \"ϻ\",\n  'ϻ']\nc = {d = 'ϻ', e={f=\"ϻ\"}}\n" + tail),
             "velmora.toml:4: sources.a: unknown key");
   EXPECT_EQ(Message("[sources]\nicon = -%A(\".\"-ϻ\"\n" + tail),
             "velmora.toml:2: syntax: a character other than ASCII outside a string or a comment");
