@@ -207,6 +207,11 @@ for row in "${fixtures[@]}"; do
 
   init_out=$("$cli" init --project "$project" "$project/icon.png" 2>&1) || check_failed "$name: init failed: $init_out"
   grep -qxF "$found" <<<"$init_out" || check_failed "$name: init did not say '$found': $init_out"
+  # The web's startup pictures are the largest files of a sync (a phone's
+  # whole screen each); Flutter's are loaded in Chromium below, the others
+  # are left out to keep the sanitizer build's run short.
+  [ "$name" = flutter ] || ! grep -q '^\[splash\]' "$project/velmora.toml" ||
+    sed -i 's/^# web = "compact".*/web = "none"/' "$project/velmora.toml"
   "$cli" sync --project "$project" >"$work/sync.out" 2>"$work/sync.err" ||
     { check_failed "$name: sync failed: $(cat "$work/sync.err")"; continue; }
   for f in "$written" "$kept"; do [ -s "$project/$f" ] || check_failed "$name: sync did not write $f"; done
