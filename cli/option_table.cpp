@@ -1,5 +1,6 @@
 #include "cli/option_table.h"
 
+#include "icons/packager/style_values.h"
 #include "icons/packager/resample.h"
 #include "icons/presets.h"
 

@@ -13,6 +13,7 @@
 #include "graphics/core/errors.h"
 #include "graphics/core/picture_threads.h"
 #include "graphics/picture.h"
+#include "icons/packager/style_values.h"
 #include "icons/packager/png_rgba_writer.h"
 #include "graphics/png/writer.h"
 #include "icons/packager/android_set.h"

@@ -242,21 +242,6 @@ RgbaImage SameSize(const RgbaImage& source) {
 
 }  // namespace
 
-std::string_view FilterName(ResampleFilter filter) {
-  switch (filter) {
-    case ResampleFilter::Nearest: return "nearest";
-    case ResampleFilter::Box: return "box";
-    case ResampleFilter::Lanczos: return "lanczos";
-  }
-  return {};
-}
-
-std::optional<ResampleFilter> FilterByName(std::string_view name) {
-  for (ResampleFilter f : {ResampleFilter::Nearest, ResampleFilter::Box, ResampleFilter::Lanczos})
-    if (FilterName(f) == name) return f;
-  return std::nullopt;
-}
-
 RgbaImage Resample(const RgbaImage& source, int width, int height, ResampleFilter filter) {
   if (width < 1 || height < 1) throw std::invalid_argument("resampling needs a size of at least 1 x 1");
   if (source.width <= 0 || source.height <= 0) return RgbaImage::Allocate(width, height);

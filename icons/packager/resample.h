@@ -22,12 +22,10 @@ enum class ResampleFilter {
   Lanczos,  // Lanczos window of 3 lobes, widened by the reduction factor when shrinking
 };
 
-// Every filter, in the order help texts list them.
+// Every filter, in the order help texts list them (their names:
+// FilterName in style_values.h).
 inline constexpr ResampleFilter kResampleFilters[] = {ResampleFilter::Nearest, ResampleFilter::Box,
                                                       ResampleFilter::Lanczos};
-
-std::string_view FilterName(ResampleFilter filter);
-std::optional<ResampleFilter> FilterByName(std::string_view name);
 
 // The picture scaled to width x height (both at least 1). Width and height
 // scale independently. An empty source gives a transparent picture.

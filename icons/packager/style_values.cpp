@@ -8,8 +8,24 @@
 
 #include "graphics/core/ascii.h"
 #include "icons/packager/icon_renderer.h"
+#include "icons/packager/resample.h"
 
 namespace velmora {
+
+std::string_view FilterName(ResampleFilter filter) {
+  switch (filter) {
+    case ResampleFilter::Nearest: return "nearest";
+    case ResampleFilter::Box: return "box";
+    case ResampleFilter::Lanczos: return "lanczos";
+  }
+  return {};
+}
+
+std::optional<ResampleFilter> FilterByName(std::string_view name) {
+  for (const ResampleFilter f : kResampleFilters)
+    if (FilterName(f) == name) return f;
+  return std::nullopt;
+}
 
 std::optional<double> PaddingFromText(std::string_view text) {
   std::string_view number = TrimSpaces(text);

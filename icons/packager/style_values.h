@@ -1,5 +1,6 @@
 // The texts a packager option's value is written as, read the same way on
-// the command line and in a project file: the padding and a colour. Each
+// the command line and in a project file: the filter, the padding and a
+// colour. Each
 // caller words its own message around the rule text.
 #pragma once
 
@@ -8,8 +9,13 @@
 #include <string_view>
 
 #include "graphics/core/surface.h"
+#include "icons/packager/resample.h"
 
 namespace velmora {
+
+// A filter's name ("nearest", "box", "lanczos"), and the filter of a name.
+std::string_view FilterName(ResampleFilter filter);
+std::optional<ResampleFilter> FilterByName(std::string_view name);
 
 // "12", "12.5" or "12%": a percentage from 0 to under kMaxPaddingPercent.
 std::optional<double> PaddingFromText(std::string_view text);

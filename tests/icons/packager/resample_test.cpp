@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "icons/packager/style_values.h"
 #include "icons/packager/resample.h"
 #include "graphics/core/sampling.h"
 #include "tests/icons/packager/packager_support.h"
