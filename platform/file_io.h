@@ -72,6 +72,14 @@ class InputFile {
 // refuses. Returns 0 or the error code.
 int ReadWholeFile(const std::string& name, std::uint64_t maxBytes, std::vector<std::uint8_t>& content);
 
+// The same for a text file: its bytes as a string.
+inline int ReadWholeText(const std::string& name, std::uint64_t maxBytes, std::string& text) {
+  std::vector<std::uint8_t> content;
+  const int error = ReadWholeFile(name, maxBytes, content);
+  if (error == 0) text.assign(content.begin(), content.end());
+  return error;
+}
+
 // An output file: opened for reading and writing, shared with no other
 // program while it is open.
 class OutputFile {

@@ -6,6 +6,7 @@
 #include <map>
 #include <string_view>
 
+#include "icons/generate.h"
 #include "icons/packager/android_set.h"
 #include "icons/packager/desktop_icons.h"
 #include "icons/packager/android_splash.h"
@@ -78,9 +79,6 @@ constexpr std::array<NamedSize, 2> kFlutterWebIcons = {{{"icons/Icon-192.png", 1
 constexpr std::array<NamedSize, 2> kFlutterMaskableIcons = {
     {{"icons/Icon-maskable-192.png", 192}, {"icons/Icon-maskable-512.png", 512}}};
 constexpr NamedSize kFlutterFavicon = {"favicon.png", 16};
-
-// "NxN".
-std::string SizeText(int n) { return std::to_string(n) + "x" + std::to_string(n); }
 
 class Planner {
  public:
@@ -280,7 +278,7 @@ class Planner {
     Ico(Path("build/icon.ico"));
     IconRenderer& main = pictures_.Icon(Platform::Main);
     for (const int n : kElectronLinuxSizes)
-      files_.push_back(Png(main, Path("build/icons/" + std::to_string(n) + "x" + std::to_string(n) + ".png"), n, style()));
+      files_.push_back(Png(main, IconFileName(Path("build/icons/"), n), n, style()));
   }
 
   void Flutter() {

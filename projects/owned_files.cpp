@@ -23,10 +23,10 @@ constexpr std::uint64_t kMaxOwnedFileBytes = 4 << 20;
 std::optional<std::string> ReadOwnedFile(const std::string& path) {
   std::error_code missing;
   if (!std::filesystem::exists(path, missing)) return std::nullopt;
-  std::vector<std::uint8_t> content;
-  if (const int error = platform::ReadWholeFile(path, kMaxOwnedFileBytes, content); error != 0)
+  std::string text;
+  if (const int error = platform::ReadWholeText(path, kMaxOwnedFileBytes, text); error != 0)
     throw OwnedFileError(path + ": cannot be read: " + platform::SystemErrorText(error));
-  return std::string(content.begin(), content.end());
+  return text;
 }
 
 // nlohmann's value as the catalog writer's, members in the file's order.

@@ -24,10 +24,11 @@ bool IsFile(const fs::path& path) {
   return fs::is_regular_file(path, error);
 }
 
+// The file's text; empty when it cannot be read.
 std::string ReadText(const fs::path& path) {
-  std::vector<std::uint8_t> content;
-  if (platform::ReadWholeFile(path.string(), kMaxConfigBytes, content) != 0) return {};
-  return std::string(content.begin(), content.end());
+  std::string text;
+  platform::ReadWholeText(path.string(), kMaxConfigBytes, text);
+  return text;
 }
 
 // Whether package.json names the package among its dependencies.

@@ -22,8 +22,8 @@ namespace {
 constexpr std::uint64_t kMaxProjectFileBytes = 1 << 20;
 
 std::string ReadProjectText(const std::string& path) {
-  std::vector<std::uint8_t> content;
-  if (const int error = platform::ReadWholeFile(path, kMaxProjectFileBytes, content); error != 0) {
+  std::string text;
+  if (const int error = platform::ReadWholeText(path, kMaxProjectFileBytes, text); error != 0) {
     std::error_code missing;
     if (!std::filesystem::exists(path, missing))
       throw ProjectFileError(std::string(kProjectFileName), 0, "file",
@@ -31,7 +31,7 @@ std::string ReadProjectText(const std::string& path) {
     throw ProjectFileError(std::string(kProjectFileName), 0, "file",
                            "cannot be read: " + platform::SystemErrorText(error));
   }
-  return std::string(content.begin(), content.end());
+  return text;
 }
 
 }  // namespace

@@ -29,17 +29,16 @@ constexpr ManifestIcon kManifestIcons[] = {
     {"icon-monochrome-512.png", kLargeIcon, "monochrome"},
 };
 
-// "NxN", as file names and size attributes write an edge length.
+std::string FaviconName(int n) { return "favicon-" + SizeText(n) + ".png"; }
+
+}  // namespace
+
 std::string SizeText(int n) {
   std::string text = std::to_string(n);
   text += 'x';
   text += std::to_string(n);
   return text;
 }
-
-std::string FaviconName(int n) { return "favicon-" + SizeText(n) + ".png"; }
-
-}  // namespace
 
 int MaskablePictureEdge(int n, double paddingPercent) {
   return PaddedEdge(SafeCircleEdge(n, kMaskableSafeDiameter), paddingPercent);

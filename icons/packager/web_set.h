@@ -34,6 +34,9 @@ int MaskablePictureEdge(int n, double paddingPercent);
 // background), the picture inside the safe circle.
 PlannedFile PlanMaskableIcon(IconRenderer& renderer, const std::string& path, int n, const IconStyle& style);
 
+// "NxN": an edge length as a manifest's "sizes" and file names write it.
+std::string SizeText(int n);
+
 // An entry of a web app manifest's "icons": the file (relative to the
 // manifest), "NxN", and the purpose (none: the member is left out, which
 // means "any").

@@ -11,8 +11,8 @@ namespace velmora {
 namespace {
 
 // The screens of the iPhones and iPads that run a current iOS or iPadOS, from
-// the device screen sizes table of Apple's Human Interface Guidelines
-// ("Layout", Specifications): portrait size in points, which Safari reports
+// the device screen sizes table of Apple's Human Interface Guidelines (the
+// "Layout" page): portrait size in points, which Safari reports
 // as device-width and device-height in CSS pixels, and the scale factor,
 // its -webkit-device-pixel-ratio.
 constexpr std::array<AppleScreen, 20> kAppleScreens = {{
