@@ -135,7 +135,7 @@ const std::array<PlatformRule, 6> kPlatformRules = {{
        return Contains(p, "AppIcon.appiconset/") && p.ends_with(".png") && !IsAppearance(FileName(p)) &&
               !IsMacIconSetFile(p);
      },
-     MaskShape::Squircle, 1, false, true, "iOS cuts the corners to its rounded shape"},
+     MaskShape::Squircle, 1, false, true, "iOS cuts the corners to its rounded shape", true},
     {"iOS home screen icon",
      [](std::string_view p) { return FileName(p).starts_with("apple-touch-icon") && p.ends_with(".png"); },
      MaskShape::Squircle, 1, false, true,

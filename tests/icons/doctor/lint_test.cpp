@@ -78,10 +78,11 @@ TEST(Lint, EachFaultGivesItsFindingAndTheExitStatusFollowsTheWorst) {
        "--ios ios --background '#102030'", {{"warning", "transparent parts show #102030"}}, 0},
       {"full bleed on iOS", [] { return Disc(1024, 1024, 1.2, kBlueInk, kRedInk); }, "--ios ios",
        {{"warning", "iOS app icon: content reaches outside"}}, 0},
-      // iOS rounds the corners of home screen icons itself: a picture that
+      // iOS rounds the corners of app and home screen icons itself: a picture that
       // fills the square (no ground at its edge) loses them as Apple means
       // it to, while a shape on a ground that runs into them is cut.
       {"square opaque picture on the web", [] { return test::Photo(512); }, "--web site", {}, 0},
+      {"square opaque picture on iOS", [] { return test::Photo(1024); }, "--ios ios --ios-legacy", {}, 0},
       {"shape in the touch icon's corners", [] { return test::Square(512, 0.95, kBlueInk, kRedInk); }, "--web site",
        {{"warning", "site/apple-touch-icon.png: iOS home screen icon: content reaches outside"}}, 0},
       {"thin lines at 16 px", [] { return test::Lines(512, 4, 24); }, "--ico a.ico --sizes 16,256 --filter lanczos",
