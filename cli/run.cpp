@@ -68,6 +68,10 @@ class Runner {
     totals_.bytes += bytes.size();
     if (sheet_ != nullptr || options_.mode == Mode::Lint)
       for (RgbaImage& icon : IconsInFile(bytes)) {
+        // A layered Apple icon's layer is seen over the document's fill, the
+        // background colour, as the system draws it.
+        if (options_.background && IsAppleIconLayer(file.path))
+          icon = CentreOn(icon, icon.width, icon.height, options_.background);
         if (sheet_ != nullptr) sheet_->Add(file.path, icon);
         if (options_.mode == Mode::Lint) shown_.push_back({file.path, std::move(icon)});
       }

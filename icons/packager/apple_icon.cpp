@@ -37,6 +37,15 @@ bool IsAppleIconName(std::string_view folder) {
   return name.size() > kExtension.size() && name.ends_with(kExtension);
 }
 
+bool IsAppleIconLayer(std::string_view path) {
+  const std::size_t name = platform::FolderPartLength(path);
+  if (path.substr(name) != kAppleIconLayer) return false;
+  std::string_view assets = path.substr(0, name);
+  while (!assets.empty() && platform::FolderPartLength(assets) == assets.size()) assets.remove_suffix(1);
+  const std::size_t folder = platform::FolderPartLength(assets);
+  return assets.substr(folder) == "Assets" && IsAppleIconName(assets.substr(0, folder));
+}
+
 std::string AppleIconAssetsFolder(const std::string& folder) { return JoinPath(folder, "Assets"); }
 
 std::string AppleIconJson(std::optional<Rgb> fill, bool ownDark, bool ownTinted) {

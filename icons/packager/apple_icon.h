@@ -42,6 +42,11 @@ inline constexpr int kAppleIconCanvas = 1024;
 // folder, less that extension), and is more than it.
 bool IsAppleIconName(std::string_view folder);
 
+// Whether the file is the layer picture of a NAME.icon folder
+// ("NAME.icon/Assets/foreground.png"), which the system shows over the
+// document's fill.
+bool IsAppleIconLayer(std::string_view path);
+
 // "FOLDER/Assets", where the layer pictures lie.
 std::string AppleIconAssetsFolder(const std::string& folder);
 

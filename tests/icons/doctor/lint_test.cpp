@@ -95,6 +95,13 @@ TEST(Lint, EachFaultGivesItsFindingAndTheExitStatusFollowsTheWorst) {
        "--ico a.ico --background none", {{"warning", "a.ico: too light to read on light grounds"}}, 0},
       {"light on its own dark ground", [] { return Disc(256, 256, 0.7, {250, 250, 240, 255}, kClear); },
        "--ico a.ico --background '#203040'", {}, 0},
+      // A layered Apple icon's layer lies on the document's fill: the
+      // background colour, or the system's light and dark grounds.
+      {"light layer on its own fill", [] { return Disc(1024, 1024, 0.7, {250, 250, 240, 255}, kClear); },
+       "--apple-icon App.icon --background '#203040'", {}, 0},
+      {"light layer on the system's grounds", [] { return Disc(1024, 1024, 0.7, {250, 250, 240, 255}, kClear); },
+       "--apple-icon App.icon --background none",
+       {{"warning", "App.icon/Assets/foreground.png: too light to read on light grounds"}}, 0},
   };
   for (const LintCase& c : cases) {
     SCOPED_TRACE(c.name);
