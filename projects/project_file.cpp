@@ -137,10 +137,10 @@ class TableReader {
         Fail(LineOf("android-notification"), "android-notification", "'" + *name + "' " + problem);
       target.androidNotification = *name;
     }
-    const std::string listRule = "a named size list (" + NamedSizeListNames(", ") + ")";
-    if (const std::optional<std::string> list = String("ico-sizes", listRule)) {
+    const std::string lists = NamedSizeListNames(", ");
+    if (const std::optional<std::string> list = String("ico-sizes", "a named size list: " + lists)) {
       const std::optional<std::span<const int>> sizes = NamedSizes(*list);
-      if (!sizes) Fail(LineOf("ico-sizes"), "ico-sizes", "'" + *list + "' is not " + listRule);
+      if (!sizes) Fail(LineOf("ico-sizes"), "ico-sizes", "'" + *list + "' is not a named size list (" + lists + ")");
       target.icoSizes.assign(sizes->begin(), sizes->end());
     }
   }
