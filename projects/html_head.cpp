@@ -131,10 +131,15 @@ std::string WithGroup(const std::string& html, const std::string& path, const He
   const Output output = Parse(html);
   if (!output) throw OwnedFileError(path + ": cannot be parsed as HTML");
   const GumboElement* head = HeadElement(*output);
-  if (head == nullptr || head->original_tag.length == 0)
+  // The parser gives the head the token that ended it as its end tag (a
+  // </body> or </html> that closes it too): only a </head> of its own is one.
+  const auto startsWith = [](const GumboStringPiece& tag, std::string_view text) {
+    return tag.length >= text.size() && SameIgnoringCase(std::string_view(tag.data, text.size()), text);
+  };
+  if (head == nullptr || !startsWith(head->original_tag, "<head"))
     throw OwnedFileError(path + ": has no <head> element for the " + group.rel +
                          " links (add <head>...</head> to the page, or set edit = false)");
-  if (head->original_end_tag.length == 0)
+  if (!startsWith(head->original_end_tag, "</head"))
     throw OwnedFileError(path + ": its <head> has no </head> end tag to add the " + group.rel +
                          " links before (add it, or set edit = false)");
   const std::size_t headBegin = static_cast<std::size_t>(head->original_tag.data - html.data());

@@ -15,7 +15,6 @@
 #define TOML_ENABLE_FORMATTERS 0
 #include <toml++/toml.h>
 
-#include "icons/packager/android_notification.h"
 #include "icons/packager/style_values.h"
 #include "icons/presets.h"
 

@@ -91,6 +91,9 @@ TEST(IndexHtml, APageWithoutAHeadOfItsOwnStopsTheSync) {
        "page, or set edit = false)"},
       {"", "web/index.html: has no <head> element for the apple-touch-startup-image links (add <head>...</head> to the "
            "page, or set edit = false)"},
+      {"<html><head><title>App</title></body></html>",
+       "web/index.html: its <head> has no </head> end tag to add the apple-touch-startup-image links before (add it, or "
+       "set edit = false)"},
       {"<html><head><title>App</title><body></body></html>",
        "web/index.html: its <head> has no </head> end tag to add the apple-touch-startup-image links before (add it, or "
        "set edit = false)"},
