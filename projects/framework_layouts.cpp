@@ -6,8 +6,9 @@
 #include <map>
 #include <string_view>
 
-#include "icons/generate.h"
 #include <nlohmann/json.hpp>
+
+#include "icons/generate.h"
 
 #include "icons/packager/android_notification.h"
 #include "icons/packager/android_set.h"
@@ -84,9 +85,6 @@ constexpr std::array<NamedSize, 2> kFlutterWebIcons = {{{"icons/Icon-192.png", 1
 constexpr std::array<NamedSize, 2> kFlutterMaskableIcons = {
     {{"icons/Icon-maskable-192.png", 192}, {"icons/Icon-maskable-512.png", 512}}};
 constexpr NamedSize kFlutterFavicon = {"favicon.png", 16};
-// The web set's larger favicon, beside the template's own; its page links
-// it, and favicon.svg when the web picture is a drawing.
-constexpr NamedSize kFlutterFavicon96 = {"favicon-96x96.png", 96};
 
 // A Capacitor app's page, its source rather than the build's copy: the
 // folders where the web frameworks keep index.html (Angular and Ionic's
@@ -95,13 +93,13 @@ constexpr NamedSize kFlutterFavicon96 = {"favicon-96x96.png", 96};
 // source).
 constexpr std::array<std::string_view, 3> kCapacitorPages = {"src/index.html", "public/index.html", "index.html"};
 
-// The favicon links of a page, by the href prefix of the set's folder.
+// The links of the web set's favicons that a framework's page has none
+// for (its large PNG, and favicon.svg when the web picture is a drawing),
+// by the href prefix of their folder.
 HeadLinks FaviconLinks(const std::string& prefix, bool svg) {
-  HeadLinks links{.rel = "icon", .hrefs = {prefix + std::string(kFlutterFavicon96.name), prefix + std::string(kFaviconSvg)},
-                  .tags = {}};
-  links.tags.push_back("<link rel=\"icon\" type=\"image/png\" sizes=\"" + SizeText(kFlutterFavicon96.pixels) +
-                       "\" href=\"" + prefix + std::string(kFlutterFavicon96.name) + "\">");
-  if (svg) links.tags.push_back("<link rel=\"icon\" type=\"image/svg+xml\" href=\"" + prefix + std::string(kFaviconSvg) + "\">");
+  HeadLinks links{.rel = "icon", .hrefs = {prefix + FaviconPngName(kLargeFaviconPng), prefix + std::string(kFaviconSvg)},
+                  .tags = {FaviconPngLink(kLargeFaviconPng, prefix)}};
+  if (svg) links.tags.push_back(FaviconSvgLink(prefix));
   return links;
 }
 
@@ -388,7 +386,8 @@ class Planner {
       for (const NamedSize& f : kFlutterMaskableIcons)
         files_.push_back(PlanMaskableIcon(web, Path("web/" + std::string(f.name)), f.pixels, style()));
       files_.push_back(Png(web, Path("web/" + std::string(kFlutterFavicon.name)), kFlutterFavicon.pixels, style()));
-      files_.push_back(Png(web, Path("web/" + std::string(kFlutterFavicon96.name)), kFlutterFavicon96.pixels, style()));
+      // The web set's large favicon, and favicon.svg, beside the template's.
+      files_.push_back(Png(web, Path("web/" + FaviconPngName(kLargeFaviconPng)), kLargeFaviconPng, style()));
       const std::span<const std::uint8_t> svg = pictures_.FaviconSvg();
       if (!svg.empty())
         files_.push_back({Path("web/" + std::string(kFaviconSvg)), [svg] { return Bytes(svg.begin(), svg.end()); }});
