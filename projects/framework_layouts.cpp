@@ -6,7 +6,11 @@
 #include <map>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "icons/generate.h"
+
+#include "icons/packager/android_notification.h"
 #include "icons/packager/android_set.h"
 #include "icons/packager/desktop_icons.h"
 #include "icons/packager/android_splash.h"
@@ -14,6 +18,7 @@
 #include "icons/packager/macos_set.h"
 #include "icons/packager/web_set.h"
 #include "icons/packager/web_splash.h"
+#include "projects/html_head.h"
 #include "projects/owned_files.h"
 
 namespace velmora::projects {
@@ -81,6 +86,23 @@ constexpr std::array<NamedSize, 2> kFlutterMaskableIcons = {
     {{"icons/Icon-maskable-192.png", 192}, {"icons/Icon-maskable-512.png", 512}}};
 constexpr NamedSize kFlutterFavicon = {"favicon.png", 16};
 
+// A Capacitor app's page, its source rather than the build's copy: the
+// folders where the web frameworks keep index.html (Angular and Ionic's
+// src/, Create React App's public/, Vite's project root), then the web
+// folder the capacitor config names (a plain app's www/, which is its
+// source).
+constexpr std::array<std::string_view, 3> kCapacitorPages = {"src/index.html", "public/index.html", "index.html"};
+
+// The links of the web set's favicons that a framework's page has none
+// for (its large PNG, and favicon.svg when the web picture is a drawing),
+// by the href prefix of their folder.
+HeadLinks FaviconLinks(const std::string& prefix, bool svg) {
+  HeadLinks links{.rel = "icon", .hrefs = {prefix + FaviconPngName(kLargeFaviconPng), prefix + std::string(kFaviconSvg)},
+                  .tags = {FaviconPngLink(kLargeFaviconPng, prefix)}};
+  if (svg) links.tags.push_back(FaviconSvgLink(prefix));
+  return links;
+}
+
 class Planner {
  public:
   Planner(const Project& project, const Target& target, const std::string& root, TargetPictures& pictures)
@@ -110,11 +132,18 @@ class Planner {
   void PlanSplash() {
     const SplashStyle look = pictures_.SplashLook();
     IconRenderer& logo = pictures_.SplashLogo();
-    const auto web = [&](const std::string& folder, const std::string& hrefPrefix) {
+    // The startup images, and their links in the app's page where the
+    // target may edit it (else in the snippet file beside the pictures).
+    const auto web = [&](const std::string& folder, const std::string& hrefPrefix, const std::string& pagePath) {
       if (project_.splash->web == WebStartup::None || !IsFolder(fs::path(folder).parent_path().string())) return;
       WebStartupOptions options;
       options.compact = project_.splash->web == WebStartup::Compact;
       options.hrefPrefix = hrefPrefix;
+      std::string* page = target_.edit && !pagePath.empty() ? OwnedText(pagePath) : nullptr;
+      if (page != nullptr) {
+        options.snippetFile.clear();
+        *page = WithHeadLinks(*page, pagePath, {{.rel = std::string(kStartupImageRel), .hrefs = {}, .tags = WebStartupTags(options)}});
+      }
       Add(PlanWebStartupImages(logo, folder, look, options));
     };
     switch (target_.framework) {
@@ -130,7 +159,7 @@ class Planner {
         if (IsFolder(Path("ios")))
           IosSplash(logo, look, {.storyboardFolder = Path("ios/Runner/Base.lproj"), .catalogFolder = Path("ios/Runner/Assets.xcassets")},
                     Path("ios/Runner/Info.plist"));
-        web(Path("web/splash"), "splash/");
+        web(Path("web/splash"), "splash/", Path("web/index.html"));
         break;
       case Framework::Capacitor:
         if (IsFolder(Path("android")))
@@ -138,7 +167,7 @@ class Planner {
         if (IsFolder(Path("ios")))
           IosSplash(logo, look, {.storyboardFolder = Path("ios/App/App/Base.lproj"), .catalogFolder = Path("ios/App/App/Assets.xcassets")},
                     Path("ios/App/App/Info.plist"));
-        web(Path("public/splash"), "/splash/");
+        web(Path("public/splash"), "/splash/", CapacitorPage());
         break;
       case Framework::ReactNative:
         if (IsFolder(Path("android"))) AndroidChildThemeSplash(logo, look, Path("android/app/src/main"));
@@ -221,7 +250,13 @@ class Planner {
   // An app module's resources, and its manifest naming the icons when the
   // module has one (a res folder in src/main).
   void Android(const std::string& resFolder, bool manifest = true) {
-    Add(PlanAndroidResources(pictures_.Icon(Platform::Android), resFolder, style(), pictures_.AndroidLayers()));
+    const AndroidLayerPictures layers = pictures_.AndroidLayers();
+    Add(PlanAndroidResources(pictures_.Icon(Platform::Android), resFolder, style(), layers));
+    // The notification icons' shape: the monochrome layer's picture, as
+    // --monochrome gives it on the command line, else the Android one.
+    if (!target_.androidNotification.empty())
+      Add(PlanAndroidNotification(layers.monochrome != nullptr ? *layers.monochrome : pictures_.Icon(Platform::Android),
+                                  resFolder, target_.androidNotification, style()));
     if (!manifest || !target_.edit) return;
     const std::string path = JoinPath(fs::path(resFolder).parent_path().generic_string(), "AndroidManifest.xml");
     if (std::string* text = OwnedText(path)) *text = WithManifestIcons(*text, path);
@@ -247,7 +282,10 @@ class Planner {
     if (existing && !target_.edit) set.pop_back();  // Contents.json, planned last
     Add(std::move(set));
   }
-  void Ico(const std::string& path) { files_.push_back(PlanIco(pictures_.Icon(Platform::Windows), path, kIcoSizes, style())); }
+  void Ico(const std::string& path) {
+    const std::span<const int> sizes = target_.icoSizes.empty() ? std::span<const int>(kIcoSizes) : target_.icoSizes;
+    files_.push_back(PlanIco(pictures_.Icon(Platform::Windows), path, sizes, style()));
+  }
   void Icns(const std::string& path) {
     files_.push_back(target_.icnsOnGrid ? PlanIcns(pictures_.MacGrid(), path)
                                         : PlanIcns(pictures_.Icon(Platform::Macos), path, style()));
@@ -291,12 +329,39 @@ class Planner {
     if (IsFolder(Path("ios"))) Ios(Path("ios/App/App/Assets.xcassets"));
     for (const char* web : {"public", "src/assets"})
       if (IsFolder(Path(web))) {
-        Add(PlanWebSet(pictures_.Icon(Platform::Web), Path(std::string(web) + "/icons"), style()));
+        const std::span<const std::uint8_t> svg = pictures_.FaviconSvg();
+        Add(PlanWebSet(pictures_.Icon(Platform::Web), Path(std::string(web) + "/icons"), style(), svg));
+        // The page links the favicons the template has no link for, where
+        // the site serves the set: public/ at its root, src/assets/ as
+        // assets/.
+        const std::string page = CapacitorPage();
+        if (target_.edit && !page.empty())
+          if (std::string* text = OwnedText(page))
+            *text = WithHeadLinks(*text, page, {FaviconLinks(std::string_view(web) == "public" ? "/icons/" : "assets/icons/", !svg.empty())});
         // The site's own manifest names the set's icons.
         for (const char* manifest : {"manifest.json", "manifest.webmanifest"})
           WebManifest(Path(std::string(web) + "/" + manifest), WebManifestIcons("icons/"));
         break;
       }
+  }
+
+  // The Capacitor app's page (kCapacitorPages, then the config's webDir);
+  // empty when it has none.
+  std::string CapacitorPage() {
+    for (const std::string_view page : kCapacitorPages)
+      if (fs::is_regular_file(Path(page))) return Path(page);
+    if (const std::optional<std::string> config = ReadOwnedText(Path("capacitor.config.json"))) {
+      const nlohmann::json json = nlohmann::json::parse(*config, nullptr, false);
+      if (json.is_object() && json.contains("webDir") && json["webDir"].is_string()) {
+        const std::string webDir = json["webDir"].get<std::string>();
+        const fs::path page = fs::path(webDir) / "index.html";
+        // Only a folder inside the project's.
+        if (!page.is_absolute() && !webDir.empty() && *page.lexically_normal().begin() != ".." &&
+            fs::is_regular_file(Path(page.generic_string())))
+          return Path(page.lexically_normal().generic_string());
+      }
+    }
+    return {};
   }
 
   void WebManifest(const std::string& path, const std::vector<WebManifestIcon>& icons) {
@@ -321,6 +386,14 @@ class Planner {
       for (const NamedSize& f : kFlutterMaskableIcons)
         files_.push_back(PlanMaskableIcon(web, Path("web/" + std::string(f.name)), f.pixels, style()));
       files_.push_back(Png(web, Path("web/" + std::string(kFlutterFavicon.name)), kFlutterFavicon.pixels, style()));
+      // The web set's large favicon, and favicon.svg, beside the template's.
+      files_.push_back(Png(web, Path("web/" + FaviconPngName(kLargeFaviconPng)), kLargeFaviconPng, style()));
+      const std::span<const std::uint8_t> svg = pictures_.FaviconSvg();
+      if (!svg.empty())
+        files_.push_back({Path("web/" + std::string(kFaviconSvg)), [svg] { return Bytes(svg.begin(), svg.end()); }});
+      if (target_.edit)
+        if (std::string* page = OwnedText(Path("web/index.html")))
+          *page = WithHeadLinks(*page, Path("web/index.html"), {FaviconLinks("", !svg.empty())});
       // The template's manifest names these icons; a manifest that does not
       // gets them.
       std::vector<WebManifestIcon> icons;

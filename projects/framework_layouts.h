@@ -6,20 +6,28 @@
 //                 AppIcon files); src-tauri/gen/android and gen/apple when
 //                 the mobile projects exist
 //   Capacitor     android/app/src/main/res, ios/App/App/Assets.xcassets,
-//                 the web set in public/icons (or src/assets/icons)
+//                 the web set in public/icons (or src/assets/icons), with
+//                 favicon.svg when the web picture is a drawing
 //   Electron      build/icon.icns, build/icon.ico, build/icons/NxN.png
 //   Flutter       android/app/src/main/res, ios/Runner/Assets.xcassets,
 //                 macos/Runner/Assets.xcassets (on the macOS grid),
-//                 web/icons, web/favicon.png,
+//                 web/icons, web/favicon.png, web/favicon-96x96.png,
+//                 web/favicon.svg (when the web picture is a drawing),
 //                 windows/runner/resources/app_icon.ico
 //   React Native  android/app/src/main/res, ios/<App>/Images.xcassets
 //   Android       app/src/main/res
 //   Xcode         the project's asset catalog (Assets.xcassets)
 //
+// Where Android resources are written, the notification icons a target
+// names (android-notification) go too: res/drawable-*/NAME.png; a target's
+// ico-sizes sets the sizes of its .ico files.
+//
 // A platform's folder that the project does not have (no android/ in a
 // Flutter project made for the web alone) is left out, not made.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,6 +60,10 @@ class TargetPictures {
   // The macOS picture's icons on the macOS grid in the target's style.
   virtual MacGridIcons& MacGrid() = 0;
   virtual SplashStyle SplashLook() = 0;
+  // favicon.svg's content: the web picture when it is an SVG drawing, with
+  // the project's web-dark drawing combined into it; empty when the web
+  // picture is no drawing. It lives as long as the pictures.
+  virtual std::span<const std::uint8_t> FaviconSvg() = 0;
 };
 
 // What the target writes where its framework looks for it (absolute paths:
@@ -61,10 +73,16 @@ class TargetPictures {
 //   Flutter       Android 12's theme for LaunchTheme and the launch
 //                 background of older Androids (drawable, drawable-v21,
 //                 drawable-night), ios/Runner/Base.lproj/LaunchScreen.storyboard
-//                 and its catalog sets, web/splash (startup images)
+//                 and its catalog sets, web/splash (startup images, their
+//                 links in web/index.html)
 //   Capacitor     Android 12's theme for AppTheme.NoActionBarLaunch,
 //                 ios/App/App/Base.lproj/LaunchScreen.storyboard and its
-//                 catalog sets, public/splash
+//                 catalog sets, public/splash (startup images, their links
+//                 in the web app's page: src/index.html, public/index.html,
+//                 index.html or the capacitor config's webDir/index.html)
+//
+// Where the target may not edit the page, or there is none, the startup
+// images' links are written to the snippet file beside them instead.
 //   React Native  ios/<App>/LaunchScreen.storyboard and its catalog sets Throws ProjectFileError when the
 // folder lacks what the framework must have (an Xcode target without an
 // asset catalog).

@@ -16,6 +16,7 @@
 #include <toml++/toml.h>
 
 #include "icons/packager/style_values.h"
+#include "icons/presets.h"
 
 namespace velmora::projects {
 
@@ -51,6 +52,8 @@ class TableReader {
     return node != nullptr ? static_cast<int>(node->source().begin.line) : Line();
   }
   const std::string& file() const { return file_; }
+
+  bool Has(std::string_view key) const { return table_.get(key) != nullptr; }
 
   const toml::node* Take(std::string_view key) {
     taken_.insert(std::string(key));
@@ -121,6 +124,24 @@ class TableReader {
       target.icnsOnGrid = *onGrid;
     }
     if (const std::optional<bool> shadow = Bool("macos-shadow")) target.macosShadow = *shadow;
+    Outputs(target);
+  }
+
+  // The outputs a target adds to its framework's set: the notification
+  // icons, by their resource name (the name rule of --android-notification),
+  // and the sizes of its .ico (a named list of --sizes).
+  void Outputs(Target& target) {
+    if (const std::optional<std::string> name = String("android-notification", "a resource name")) {
+      if (const std::string problem = AndroidResourceNameProblem(*name); !problem.empty())
+        Fail(LineOf("android-notification"), "android-notification", "'" + *name + "' " + problem);
+      target.androidNotification = *name;
+    }
+    const std::string lists = NamedSizeListNames(", ");
+    if (const std::optional<std::string> list = String("ico-sizes", "a named size list: " + lists)) {
+      const std::optional<std::span<const int>> sizes = NamedSizes(*list);
+      if (!sizes) Fail(LineOf("ico-sizes"), "ico-sizes", "'" + *list + "' is not a named size list (" + lists + ")");
+      target.icoSizes.assign(sizes->begin(), sizes->end());
+    }
   }
 
   // The looks of the icons: filter, padding and background, over `style`.
@@ -184,6 +205,7 @@ void ReadSources(TableReader& top, Project& project) {
   s.macos = r.Path("macos");
   s.windows = r.Path("windows");
   s.web = r.Path("web");
+  s.webDark = r.Path("web-dark");
   if (const toml::table* masters = r.Table("masters")) {
     TableReader m(top.file(), *masters, "sources.masters");
     std::vector<std::string> keys;
@@ -275,6 +297,12 @@ void ReadTargets(TableReader& top, Project& project, const Target& defaults) {
     if (target.splash && !WritesSplash(target.framework))
       tr.Fail(tr.LineOf("splash"), "splash",
               "sync writes no splash screen for " + name + " projects (Capacitor, Flutter, React Native and Android have them)");
+    if (tr.Has("android-notification") && !WritesAndroidResources(target.framework))
+      tr.Fail(tr.LineOf("android-notification"), "android-notification",
+              "sync writes no Android resources for " + name +
+                  " projects (Tauri, Capacitor, Flutter, React Native and Android have them)");
+    if (tr.Has("ico-sizes") && !WritesIco(target.framework))
+      tr.Fail(tr.LineOf("ico-sizes"), "ico-sizes", "sync writes no .ico for " + name + " projects (Tauri, Electron and Flutter have one)");
     if (target.splash && !project.splash)
       tr.Fail(tr.LineOf("splash"), "splash", "is true, but the file has no [splash] table naming the logo");
     project.targets.push_back(target);
@@ -414,6 +442,14 @@ bool WritesSplash(Framework framework) {
          framework == Framework::Android;
 }
 
+bool WritesAndroidResources(Framework framework) {
+  return framework != Framework::Electron && framework != Framework::Xcode;
+}
+
+bool WritesIco(Framework framework) {
+  return framework == Framework::Tauri || framework == Framework::Electron || framework == Framework::Flutter;
+}
+
 std::string_view FrameworkTable(Framework framework) {
   for (const FrameworkName& f : kFrameworkNames)
     if (f.framework == framework) return f.table;
@@ -478,7 +514,7 @@ void CheckProjectFiles(const Project& project, const std::string& root) {
   const Sources& s = project.sources;
   check(s.icon, true);
   for (const auto* p : {&s.android, &s.ios, &s.macos, &s.windows, &s.web, &s.androidForeground, &s.androidMonochrome,
-                        &s.iosDark, &s.iosTinted})
+                        &s.iosDark, &s.iosTinted, &s.webDark})
     if (*p) check(**p, true);
   if (s.androidBackground && s.androidBackground->picture) check(*s.androidBackground->picture, true);
   for (const Sources::Master& m : s.masters) check(m.file, true);

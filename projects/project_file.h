@@ -5,6 +5,8 @@
 //   icon = "assets/icon.png"              the main picture (required)
 //   android = "...", ios = "...", macos = "...", windows = "...", web = "..."
 //                                         a platform's own picture
+//   web-dark = "..."                      favicon.svg's drawing for dark colour
+//                                         schemes (SVG, as the web picture)
 //   masters = { 16 = "assets/icon-16.png" }
 //                                         hand-made small masters
 //   [sources.android-layers]              the adaptive icon's layers
@@ -22,13 +24,18 @@
 //   optimize = false                      the smallest lossless PNG files
 //   icns-shape = "full"                   or "macos": the .icns on the macOS icon grid
 //   macos-shadow = false                  the grid's drop shadow
+//   android-notification = "ic_stat_app"  notification icons of that resource
+//                                         name (drawable-*/NAME.png) where
+//                                         Android resources are written
+//   ico-sizes = "windows-app"             the .ico's sizes: a named size list
+//                                         (default: 16 20 24 32 40 48 64 256)
 //
 //   [targets.flutter]                     one table per framework (FrameworkTable)
 //   folder = "."                          its folder, relative to this file
 //   splash = true                         write its splash screens
 //   edit = true                           edit the files it owns that must name ours
-//   filter, padding, background, optimize, icns-shape, macos-shadow
-//                                         as in [options]
+//   filter, padding, background, optimize, icns-shape, macos-shadow,
+//   android-notification, ico-sizes       as in [options]
 //
 // Paths are relative to the file and stay inside its folder. Reading the
 // file checks everything the text alone decides (keys, types, values,
@@ -91,6 +98,8 @@ struct Sources {
   std::optional<ProjectPath> androidForeground, androidMonochrome;
   std::optional<PictureOrColour> androidBackground;
   std::optional<ProjectPath> iosDark, iosTinted;
+  // favicon.svg's dark drawing (web-dark).
+  std::optional<ProjectPath> webDark;
 };
 
 // How many startup images a web app gets: one portrait, light picture per
@@ -119,7 +128,16 @@ struct Target {
   bool macosShadow = false;  // the grid's drop shadow (the .icns on it, the macOS app icon set)
   bool splash = false;
   bool edit = true;
+  // The notification icons' resource name (android-notification); empty
+  // for none.
+  std::string androidNotification;
+  // The sizes of the .ico files (ico-sizes); empty for kIcoSizes.
+  std::vector<int> icoSizes;
 };
+
+// Whether the framework's targets write Android resources, and a .ico.
+bool WritesAndroidResources(Framework framework);
+bool WritesIco(Framework framework);
 
 struct Project {
   std::string fileName;  // as shown in messages: "velmora.toml"

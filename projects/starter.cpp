@@ -113,6 +113,8 @@ std::string StarterProjectFile(const std::string& picture, const std::vector<Det
       "# ios = \"assets/icon-ios.png\"\n"
       "# Hand-made small masters, each used for its size and those just below:\n"
       "# masters = { 16 = \"assets/icon-16.png\", 32 = \"assets/icon-32.png\" }\n"
+      "# favicon.svg's drawing for dark colour schemes (the web picture an SVG too):\n"
+      "# web-dark = \"assets/icon-dark.svg\"\n"
       "\n"
       "# [sources.ios-appearances]\n"
       "# dark = \"assets/icon-dark.png\"\n"
@@ -133,7 +135,9 @@ std::string StarterProjectFile(const std::string& picture, const std::vector<Det
       "# background = \"white\"    # a colour, or none to keep the picture's transparency\n"
       "# optimize = false        # the smallest lossless PNG files (slower)\n"
       "# icns-shape = \"full\"     # or macos: the .icns on the macOS icon grid\n"
-      "# macos-shadow = false    # the macOS grid's drop shadow\n";
+      "# macos-shadow = false    # the macOS grid's drop shadow\n"
+      "# android-notification = \"ic_stat_app\"   # notification icons drawable-*/NAME.png\n"
+      "# ico-sizes = \"windows-app\"  # the .ico's sizes: the 14 Windows shows app icons at\n";
   if (found.empty()) {
     text +=
         "\n"

@@ -11,6 +11,7 @@
 #include "icons/packager/macos_grid.h"
 #include "icons/packager/master_file.h"
 #include "icons/packager/master_set.h"
+#include "icons/packager/svg_favicon.h"
 #include "platform/file_io.h"
 #include "projects/framework_layouts.h"
 
@@ -79,6 +80,33 @@ class ProjectSync::Pictures {
     return Load(picture, filter).graphicSource.get();
   }
 
+  // favicon.svg of the web picture (the main one unless [sources] names its
+  // own), made once: the drawing, combined with web-dark's; empty when it
+  // is no drawing. A web-dark that is no drawing, or beside a web picture
+  // that is none, is a project file error at its line.
+  std::span<const std::uint8_t> FaviconSvg(ResampleFilter filter) {
+    if (!faviconSvg_) {
+      const Sources& s = project_.sources;
+      const ProjectPath& web = s.web ? *s.web : s.icon;
+      const std::vector<std::uint8_t>& light = Load(web, filter).svgContent;
+      std::string svg;
+      if (s.webDark) {
+        if (light.empty())
+          throw ProjectFileError(project_.fileName, s.webDark->line, s.webDark->key,
+                                 "favicon.svg is made only from an SVG drawing, and '" + web.path + "' is none");
+        const std::vector<std::uint8_t>& dark = Load(*s.webDark, filter).svgContent;
+        if (dark.empty())
+          throw ProjectFileError(project_.fileName, s.webDark->line, s.webDark->key,
+                                 "'" + s.webDark->path + "' is no SVG drawing");
+        svg = velmora::FaviconSvg(light, web.path, dark, s.webDark->path);
+      } else if (!light.empty()) {
+        svg = velmora::FaviconSvg(light, web.path, {}, "");
+      }
+      faviconSvg_ = std::vector<std::uint8_t>(svg.begin(), svg.end());
+    }
+    return *faviconSvg_;
+  }
+
  private:
   MasterFile& Load(const ProjectPath& picture, ResampleFilter filter) {
     const auto key = std::make_pair(picture.path, filter);
@@ -92,6 +120,7 @@ class ProjectSync::Pictures {
   std::vector<std::unique_ptr<MasterSet>> sets_;
   std::map<std::tuple<std::string, ResampleFilter, bool, bool>, std::unique_ptr<IconRenderer>> renderers_;
   std::map<std::tuple<IconRenderer*, double, long, bool>, std::unique_ptr<MacGridIcons>> grids_;
+  std::optional<std::vector<std::uint8_t>> faviconSvg_;
 };
 
 namespace {
@@ -156,6 +185,8 @@ class TargetView : public TargetPictures {
   MacGridIcons& MacGrid() override {
     return pictures_.MacGrid(Icon(Platform::Macos), target_.style, target_.macosShadow);
   }
+
+  std::span<const std::uint8_t> FaviconSvg() override { return pictures_.FaviconSvg(target_.style.filter); }
 
  private:
   IconRenderer& Renderer(const ProjectPath& picture, bool withMasters) {

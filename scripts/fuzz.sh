@@ -12,7 +12,8 @@
 # row of the registry, graphics/kinds.cpp), whole_path, project_file (the
 # velmora.toml reader, seeded from the .toml files in tests/data) or
 # svg_favicon (the favicon's light and dark drawings combined, seeded from
-# pairs of the .svg files in tests/data) (default: all).
+# pairs of the .svg files in tests/data) or html_head (sync's edit of an app's
+# index.html, seeded from the .html files in tests/data) (default: all).
 # Builds the targets first with clang in $FUZZ_BUILD_DIR (default
 # build-fuzz), and with them kind_list, which prints the registry: the kinds,
 # the extensions of their sample files and the byte that selects each in
@@ -66,7 +67,7 @@ while read -r name byte extensions; do
 done < <("$build/fuzz/kind_list")
 [ ${#kinds[@]} -gt 0 ] || { echo "fuzz.sh: kind_list printed no picture kinds" >&2; exit 2; }
 
-all=("${kinds[@]}" whole_path project_file svg_favicon)
+all=("${kinds[@]}" whole_path project_file svg_favicon html_head)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 for t in "${targets[@]}"; do
@@ -91,12 +92,13 @@ make_seeds() {
   local target=$1 dir=$2
   rm -rf "$dir"
   mkdir -p "$dir"
-  if [ "$target" = project_file ]; then
-    local f i=0
+  if [ "$target" = project_file ] || [ "$target" = html_head ]; then
+    local f i=0 ext=toml
+    [ "$target" = project_file ] || ext=html
     while IFS= read -r f; do
       cp "$f" "$dir/$i-$(basename "$f")"
       i=$((i + 1))
-    done < <(find tests/data -name '*.toml' -type f | sort; find tests/data/regressions/project_file -maxdepth 1 -type f ! -name '*.md' 2>/dev/null)
+    done < <(find tests/data -name "*.$ext" -type f | sort; find "tests/data/regressions/$target" -maxdepth 1 -type f ! -name '*.md' 2>/dev/null)
   elif [ "$target" = svg_favicon ]; then
     # Pairs of the SVG drawings in tests/data: light, a NUL byte, dark.
     local light dark i=0

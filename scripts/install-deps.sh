@@ -31,6 +31,9 @@ packages=(
   # Android framework's resources, Chromium for the web's startup images,
   # icotool and icns2png)
   libtomlplusplus-dev nlohmann-json3-dev libpugixml-dev
+  # The web app's index.html that sync edits, read by gumbo (an HTML5
+  # parser, linked statically from its libgumbo.a)
+  libgumbo-dev
   chromium icoutils icnsutils
   # velmora-cli's SVG and WebP masters, and the SVG reference renderer of its tests
   librsvg2-dev librsvg2-bin libwebp-dev

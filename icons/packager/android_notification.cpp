@@ -12,15 +12,6 @@ std::string DrawableFolder(const std::string& resFolder, std::string_view densit
 
 }  // namespace
 
-std::string AndroidResourceNameProblem(std::string_view name) {
-  if (name.empty()) return "is empty";
-  if (name.front() < 'a' || name.front() > 'z') return "must start with a lowercase letter";
-  for (const char c : name)
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
-      return "may only hold lowercase letters, digits and '_'";
-  return {};
-}
-
 std::vector<std::string> AndroidNotificationFolders(const std::string& resFolder) {
   std::vector<std::string> folders;
   for (const AndroidDensity& d : kAndroidDensities) folders.push_back(DrawableFolder(resFolder, d.name));

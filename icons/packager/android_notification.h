@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "icons/packager/android_set.h"
+#include "icons/packager/style_values.h"  // AndroidResourceNameProblem
 
 namespace velmora {
 
@@ -20,12 +21,6 @@ namespace velmora {
 // 24 x 24 dp icons whose content keeps 1 dp from each edge.
 inline constexpr int kNotificationIconDp = 24;
 inline constexpr int kNotificationContentDp = 22;
-
-// What is wrong with NAME as the name of a file resource, empty when
-// nothing: the resource compiler takes file names of lowercase letters,
-// digits and underscores, and the name becomes a Java field of R.drawable,
-// so it starts with a letter.
-std::string AndroidResourceNameProblem(std::string_view name);
 
 // The drawable-<density> folders under the resource folder.
 std::vector<std::string> AndroidNotificationFolders(const std::string& resFolder);

@@ -74,4 +74,13 @@ std::optional<bool> IcnsOnGridByName(std::string_view name) {
   return std::nullopt;
 }
 
+std::string AndroidResourceNameProblem(std::string_view name) {
+  if (name.empty()) return "is empty";
+  if (name.front() < 'a' || name.front() > 'z') return "must start with a lowercase letter";
+  for (const char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+      return "may only hold lowercase letters, digits and '_'";
+  return {};
+}
+
 }  // namespace velmora

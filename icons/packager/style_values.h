@@ -1,7 +1,7 @@
 // The texts a packager option's value is written as, read the same way on
 // the command line and in a project file: the filter, the padding, a
-// colour and the .icns's shape. Each caller words its own message around
-// the rule text.
+// colour, the .icns's shape and an Android resource's name. Each caller
+// words its own message around the rule text.
 #pragma once
 
 #include <optional>
@@ -37,6 +37,13 @@ inline constexpr std::string_view kBackgroundRule = "a colour (#RRGGBB, #RGB, wh
 inline constexpr std::pair<std::string_view, bool> kIcnsShapes[] = {{"full", false}, {"macos", true}};
 std::optional<bool> IcnsOnGridByName(std::string_view name);
 inline constexpr std::string_view kIcnsShapeRule = "full or macos";
+
+// What is wrong with NAME as the name of an Android file resource (the
+// notification icons' drawable-*/NAME.png), empty when nothing: the
+// resource compiler takes file names of lowercase letters, digits and
+// underscores, and the name becomes a Java field of R.drawable, so it
+// starts with a letter.
+std::string AndroidResourceNameProblem(std::string_view name);
 
 // "#RRGGBB" in upper case, as Android resources and the project file's
 // starter write colours.

@@ -17,7 +17,7 @@ constexpr std::array<int, 3> kFaviconSizes = {16, 32, 48};
 // and bookmarks at 1x and 2x, 96 for the larger places a site's icon is
 // shown in (Google Search's favicon guidelines recommend more than 48 x 48
 // px; 96 is 48 at 2x).
-constexpr std::array<int, 3> kFaviconPngSizes = {96, 32, 16};
+constexpr std::array<int, 3> kFaviconPngSizes = {kLargeFaviconPng, 32, 16};
 constexpr int kTouchIcon = 180;
 constexpr int kLargeIcon = 512;
 
@@ -34,9 +34,18 @@ constexpr ManifestIcon kManifestIcons[] = {
     {"icon-monochrome-512.png", kLargeIcon, "monochrome"},
 };
 
-std::string FaviconName(int n) { return "favicon-" + SizeText(n) + ".png"; }
-
 }  // namespace
+
+std::string FaviconPngName(int n) { return "favicon-" + SizeText(n) + ".png"; }
+
+std::string FaviconPngLink(int n, std::string_view hrefPrefix) {
+  return "<link rel=\"icon\" type=\"image/png\" sizes=\"" + SizeText(n) + "\" href=\"" + std::string(hrefPrefix) +
+         FaviconPngName(n) + "\">";
+}
+
+std::string FaviconSvgLink(std::string_view hrefPrefix) {
+  return "<link rel=\"icon\" type=\"image/svg+xml\" href=\"" + std::string(hrefPrefix) + std::string(kFaviconSvg) + "\">";
+}
 
 std::string SizeText(int n) {
   std::string text = std::to_string(n);
@@ -79,14 +88,8 @@ std::string WebHeadHtml(bool svgFavicon) {
     html += SizeText(n);
   }
   html += "\">\n";
-  if (svgFavicon) html += "<link rel=\"icon\" type=\"image/svg+xml\" href=\"/" + std::string(kFaviconSvg) + "\">\n";
-  for (const int n : kFaviconPngSizes) {
-    html += "<link rel=\"icon\" type=\"image/png\" sizes=\"";
-    html += SizeText(n);
-    html += "\" href=\"/";
-    html += FaviconName(n);
-    html += "\">\n";
-  }
+  if (svgFavicon) html += FaviconSvgLink("/") + "\n";
+  for (const int n : kFaviconPngSizes) html += FaviconPngLink(n, "/") + "\n";
   html += "<link rel=\"apple-touch-icon\" sizes=\"180x180\" href=\"/apple-touch-icon.png\">\n";
   html += "<link rel=\"manifest\" href=\"/manifest.webmanifest\">\n";
   return html;
@@ -110,7 +113,7 @@ std::vector<PlannedFile> PlanWebSet(IconRenderer& renderer, const std::string& f
   files.push_back(PlanIco(renderer, JoinPath(folder, "favicon.ico"), kFaviconSizes, style));
   if (!faviconSvg.empty()) files.push_back(PlanCopy(JoinPath(folder, std::string(kFaviconSvg)), faviconSvg));
   for (const int n : kFaviconPngSizes)
-    files.push_back({JoinPath(folder, FaviconName(n)),
+    files.push_back({JoinPath(folder, FaviconPngName(n)),
                      [&renderer, padding, background, n] { return renderer.IconPng(n, padding, background); },
                      IconPixels(n)});
   files.push_back({JoinPath(folder, "apple-touch-icon.png"),

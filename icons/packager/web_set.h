@@ -36,6 +36,15 @@ inline constexpr double kMaskableSafeDiameter = 0.8;
 // The drawing's file name in the set.
 inline constexpr std::string_view kFaviconSvg = "favicon.svg";
 
+// The largest PNG favicon of the set (favicon-96x96.png).
+inline constexpr int kLargeFaviconPng = 96;
+
+// "favicon-NxN.png", and the <link> tags of a PNG favicon and of
+// favicon.svg, their hrefs starting with the prefix ("/" for a site's root).
+std::string FaviconPngName(int n);
+std::string FaviconPngLink(int n, std::string_view hrefPrefix);
+std::string FaviconSvgLink(std::string_view hrefPrefix);
+
 // The edge of the picture on a maskable icon of n pixels: the square inside
 // the safe circle, less the padding.
 int MaskablePictureEdge(int n, double paddingPercent);

@@ -69,11 +69,17 @@ std::vector<WebStartupImage> WebStartupImages(const WebStartupOptions& options) 
   return images;
 }
 
+std::vector<std::string> WebStartupTags(const WebStartupOptions& options) {
+  std::vector<std::string> tags;
+  for (const WebStartupImage& image : WebStartupImages(options))
+    tags.push_back("<link rel=\"" + std::string(kStartupImageRel) + "\" media=\"" + XmlEscaped(image.media) +
+                   "\" href=\"" + XmlEscaped(options.hrefPrefix + image.file) + "\">");
+  return tags;
+}
+
 std::string WebStartupHtml(const WebStartupOptions& options) {
   std::string html;
-  for (const WebStartupImage& image : WebStartupImages(options))
-    html += "<link rel=\"apple-touch-startup-image\" media=\"" + XmlEscaped(image.media) + "\" href=\"" +
-            XmlEscaped(options.hrefPrefix + image.file) + "\">\n";
+  for (const std::string& tag : WebStartupTags(options)) html += tag + "\n";
   return html;
 }
 
@@ -91,7 +97,8 @@ std::vector<PlannedFile> PlanWebStartupImages(IconRenderer& logo, const std::str
                        return EncodeIconPng(logo.Place(width, height, box, background), logo.Png());
                      }, IconPixels(width, height)});
   }
-  files.push_back({JoinPath(folder, options.snippetFile), [options] { return TextBytes(WebStartupHtml(options)); }});
+  if (!options.snippetFile.empty())
+    files.push_back({JoinPath(folder, options.snippetFile), [options] { return TextBytes(WebStartupHtml(options)); }});
   return files;
 }
 

@@ -14,6 +14,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "icons/packager/icon_renderer.h"
@@ -40,7 +41,8 @@ struct WebStartupOptions {
   std::span<const AppleScreen> screens = AppleScreens();
   // What each href starts with, before the file's name.
   std::string hrefPrefix = "/";
-  // The file the tags are written to, in the folder.
+  // The file the tags are written to, in the folder; empty for none (the
+  // tags go into the app's page instead).
   std::string snippetFile = "apple-startup-images.html";
 };
 
@@ -59,7 +61,11 @@ struct WebStartupImage {
 // then dark.
 std::vector<WebStartupImage> WebStartupImages(const WebStartupOptions& options);
 
-// The <link> tags, one a line.
+// The rel of the tags.
+inline constexpr std::string_view kStartupImageRel = "apple-touch-startup-image";
+
+// The <link> tags, in order, and the same one a line.
+std::vector<std::string> WebStartupTags(const WebStartupOptions& options);
 std::string WebStartupHtml(const WebStartupOptions& options);
 
 // The pictures and the snippet file. Throws ELaunchImageTooLarge before

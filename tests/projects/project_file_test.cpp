@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "icons/presets.h"
 #include "projects/project_file.h"
 #include "projects/starter.h"
 
@@ -27,6 +28,7 @@ TEST(ProjectFile, ReadsEverySourceOptionAndTarget) {
 [sources]
 icon = "art/icon.png"
 ios = "art/ios.png"
+web-dark = "art/dark.svg"
 masters = { 16 = "art/16.png", 32 = "art/32.png" }
 [sources.android-layers]
 foreground = "art/fg.png"
@@ -41,6 +43,7 @@ dark-background = "#000"
 filter = "lanczos"
 padding = "8%"
 optimize = true
+android-notification = "ic_stat_app"
 [targets.flutter]
 splash = true
 [targets.electron]
@@ -50,6 +53,7 @@ padding = 2.5
 optimize = false
 icns-shape = "macos"
 macos-shadow = true
+ico-sizes = "windows-app"
 )");
   EXPECT_EQ(p.sources.icon.path, "art/icon.png");
   EXPECT_EQ(p.sources.icon.line, 3);
@@ -74,6 +78,14 @@ macos-shadow = true
   EXPECT_FALSE(p.targets[0].icnsOnGrid || p.targets[0].macosShadow);
   EXPECT_FALSE(p.targets[1].optimize);  // its own
   EXPECT_TRUE(p.targets[1].icnsOnGrid && p.targets[1].macosShadow);
+  ASSERT_TRUE(p.sources.webDark);
+  EXPECT_EQ(p.sources.webDark->key, "sources.web-dark");
+  // [options]' notification name reaches every target; only those with
+  // Android resources write it.
+  EXPECT_EQ(p.targets[0].androidNotification, "ic_stat_app");
+  EXPECT_EQ(p.targets[1].androidNotification, "ic_stat_app");
+  EXPECT_TRUE(p.targets[0].icoSizes.empty());  // the default sizes
+  EXPECT_EQ(p.targets[1].icoSizes, std::vector<int>(WindowsAppSizes.begin(), WindowsAppSizes.end()));
 }
 
 // Each fault is reported at its line, with the key and what is wrong.
@@ -114,6 +126,15 @@ TEST(ProjectFile, RefusesEachFaultWithItsLineKeyAndReason) {
       {"targets = \"flutter\"\n" + ok, "velmora.toml:1: targets: must be a table"},
       {"[sources]\nicon = \"a.png\"\nicon = \"b.png\"\n", "velmora.toml:3: syntax: Error while parsing key-value pair: cannot redefine existing string 'icon'"},
       {"[sources\n", "velmora.toml:1: syntax: "},
+      {ok + target + "android-notification = \"Ic_app\"\n", "velmora.toml:4: targets.flutter.android-notification: 'Ic_app' must start with a lowercase letter"},
+      {ok + "[options]\nandroid-notification = \"ic-app\"\n" + target, "velmora.toml:4: options.android-notification: 'ic-app' may only hold lowercase letters, digits and '_'"},
+      {ok + target + "android-notification = \"\"\n", "velmora.toml:4: targets.flutter.android-notification: '' is empty"},
+      {ok + target + "android-notification = true\n", "velmora.toml:4: targets.flutter.android-notification: must be a string (a resource name)"},
+      {ok + "[targets.electron]\nandroid-notification = \"ic_stat\"\n", "velmora.toml:4: targets.electron.android-notification: sync writes no Android resources for electron projects (Tauri, Capacitor, Flutter, React Native and Android have them)"},
+      {ok + target + "ico-sizes = \"windows\"\n", "velmora.toml:4: targets.flutter.ico-sizes: 'windows' is not a named size list (windows-app)"},
+      {ok + "[options]\nico-sizes = [16, 32]\n" + target, "velmora.toml:4: options.ico-sizes: must be a string (a named size list: windows-app)"},
+      {ok + "[targets.capacitor]\nico-sizes = \"windows-app\"\n", "velmora.toml:4: targets.capacitor.ico-sizes: sync writes no .ico for capacitor projects (Tauri, Electron and Flutter have one)"},
+      {ok + "web-dark = \"../dark.svg\"\n" + target, "velmora.toml:3: sources.web-dark: '../dark.svg' leaves the project"},
   };
   for (const auto& c : cases) {
     const std::string message = Message(c.text);
@@ -256,6 +277,18 @@ TEST(StarterFile, ReadsBackWithTheTargetsFound) {
   const Project desktop = ReadProjectFile(StarterProjectFile("icon.png", {{Framework::Tauri, "src-tauri/tauri.conf.json"}}));
   EXPECT_FALSE(desktop.splash);
   EXPECT_EQ(Message(StarterProjectFile("icon.png", {})).rfind("velmora.toml:", 0), 0u);
+
+  // The outputs' keys it lists as comments read as they stand, once taken in.
+  std::string keys = StarterProjectFile("icon.png", {{Framework::Flutter, "pubspec.yaml"}});
+  for (const std::string_view key : {"# web-dark = ", "# android-notification = ", "# ico-sizes = "}) {
+    const std::size_t at = keys.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    keys.erase(at, 2);
+  }
+  const Project flutter = ReadProjectFile(keys);
+  ASSERT_TRUE(flutter.sources.webDark);
+  EXPECT_FALSE(flutter.targets[0].androidNotification.empty());
+  EXPECT_EQ(flutter.targets[0].icoSizes.size(), WindowsAppSizes.size());
 }
 
 }  // namespace

@@ -6,10 +6,14 @@
 # read by consumers nobody here wrote:
 #   - every Contents.json parses, and each file it names exists at its
 #     declared pixel size (Pillow);
-#   - the Android resources sync wrote compile with aapt against the
-#     platform's framework resources, and every XML, storyboard and plist
-#     of the project is well-formed (xmllint);
-#   - .ico and .icns files hold their sizes (icotool, icns2png);
+#   - the Android resources sync wrote (the notification icons too)
+#     compile with aapt against the platform's framework resources, and
+#     every XML, storyboard and plist of the project is well-formed
+#     (xmllint);
+#   - .ico and .icns files hold their sizes (icotool: an app's .ico the 14
+#     windows-app sizes; icns2png);
+#   - Flutter's synced web/index.html, served from 127.0.0.1, loads every
+#     startup picture and favicon it links in headless Chromium;
 #   - an edited manifest names the launcher icons.
 # Then the failures: bad project files (exit 2, their message, nothing
 # written), a stale file under --check (exit 1), init over an existing file
@@ -77,8 +81,15 @@ check_android_res() {
   rm -rf "$out" && mkdir -p "$out/res"
   cp -r "$res"/mipmap-* "$out/res/"
   mkdir -p "$out/res/values" && cp "$res/values/ic_launcher_background.xml" "$out/res/values/"
+  # The notification icons, the application's logo for aapt to resolve.
+  local logo=""
+  for density in mdpi hdpi xhdpi xxhdpi xxxhdpi; do
+    [ -f "$res/drawable-$density/ic_stat_app.png" ] || continue
+    mkdir -p "$out/res/drawable-$density" && cp "$res/drawable-$density/ic_stat_app.png" "$out/res/drawable-$density/"
+    logo=' android:logo="@drawable/ic_stat_app"'
+  done
   printf '%s\n' '<manifest xmlns:android="http://schemas.android.com/apk/res/android" package="org.example.icons">' \
-    '  <application android:icon="@mipmap/ic_launcher"/>' '</manifest>' >"$out/AndroidManifest.xml"
+    "  <application android:icon=\"@mipmap/ic_launcher\"$logo/>" '</manifest>' >"$out/AndroidManifest.xml"
   aapt package -f -M "$out/AndroidManifest.xml" -S "$out/res" -I "$framework_res" -F "$out/app.apk" >"$out/log" 2>&1 ||
     { cat "$out/log"; return 1; }
 }
@@ -134,20 +145,21 @@ if not images or not colours or missing:
 PY
 }
 
-# The web's startup images as a browser gets them: headless Chromium loads a
-# page with the tags from a local server, loads every picture the tags name,
-# and compares its size with its media query's device size times its pixel
-# ratio (sides swapped in landscape); a console error or a picture that does
-# not load fails.
+# The web's startup images as a browser gets them: headless Chromium loads
+# the app's synced page from a local server, with the check's script added
+# before </body>; the script loads every picture the startup links name and
+# compares its size with its media query's device size times its pixel
+# ratio (sides swapped in landscape), and every favicon link's picture; a
+# console error or a picture that does not load fails.
 check_startup_images() {
-  local site=$1 tags=$2 page
-  cp "$here/startup_images_page.html" "$site/velmora-check.html"
-  page=$site/velmora-check.html
-  "$python" - "$page" "$tags" <<'PY'
+  local site=$1 page=$2
+  cp "$here/startup_images_check.js" "$site/velmora-check.js"
+  "$python" - "$site/$page" "$site/velmora-check.html" <<'PY'
 import sys
-page, tags = sys.argv[1:3]
-text = open(page).read().replace("<!-- tags -->", open(tags).read())
-open(page, "w").write(text)
+page, check = sys.argv[1:3]
+text = open(page, newline="").read()
+at = text.rindex("</body>")
+open(check, "w", newline="").write(text[:at] + '<script src="velmora-check.js"></script>\n' + text[at:])
 PY
   chromium_page_check "$python" "$site" velmora-check.html "$work/dom.html"
 }
@@ -160,16 +172,21 @@ check_containers() {
   for file in "$@"; do
     case $file in
       *.ico)
-        local frames
+        local frames widths
         frames=$(icotool -l "$file" 2>/dev/null)
+        widths=$(sed -nE 's/.*--width=([0-9]+) .*/\1/p' <<<"$frames" | tr '\n' ' ')
         grep -q -- '--width=16 --height=16' <<<"$frames" && grep -q -- '--width=32 --height=32' <<<"$frames" &&
-          { [[ $file == */favicon.ico ]] || grep -q -- '--width=256 --height=256' <<<"$frames"; } ||
+          { [[ $file == */favicon.ico ]] || [ "$widths" = "$windows_app_sizes" ]; } ||
           { echo "$file: $frames"; return 1; } ;;
       *.icns)
         icns2png -l "$file" 2>/dev/null | grep -q "'ic10' 1024x1024" || { echo "$file: $(icns2png -l "$file" 2>&1)"; return 1; } ;;
     esac
   done
 }
+
+# The fixtures' .ico files (favicons aside) hold the windows-app sizes
+# (ico-sizes), as icotool lists them.
+windows_app_sizes="16 20 24 30 32 36 40 48 60 64 72 80 96 256 "
 
 # name | what init must say it found | a file sync must write | one it must edit or keep
 fixtures=(
@@ -198,6 +215,9 @@ for row in "${fixtures[@]}"; do
   # Electron's .icns on the macOS icon grid (Flutter's macOS set is on it
   # always): checked below.
   [ "$name" != electron ] || sed -i 's/^# icns-shape = "full".*/icns-shape = "macos"/' "$project/velmora.toml"
+  # The outputs of [options] every fixture takes: notification icons where
+  # Android resources are written, the windows-app sizes in each .ico.
+  sed -i 's/^# android-notification = /android-notification = /; s/^# ico-sizes = /ico-sizes = /' "$project/velmora.toml"
   "$cli" sync --project "$project" >"$work/sync.out" 2>"$work/sync.err" ||
     { check_failed "$name: sync failed: $(cat "$work/sync.err")"; continue; }
   for f in "$written" "$kept"; do [ -s "$project/$f" ] || check_failed "$name: sync did not write $f"; done
@@ -212,6 +232,9 @@ for row in "${fixtures[@]}"; do
   check_catalogs "$project" || check_failed "$name: asset catalogs"
   while IFS= read -r -d '' res; do
     check_android_res "$res" || check_failed "$name: aapt refused $res"
+    for density in mdpi hdpi xhdpi xxhdpi xxxhdpi; do
+      [ -s "$res/drawable-$density/ic_stat_app.png" ] || check_failed "$name: no notification icon in $res/drawable-$density"
+    done
   done < <(find "$project" -type d -name res -path '*src/main/res' -print0; find "$project" -type d -path '*icons/android' -print0)
   while IFS= read -r -d '' xml; do
     xmllint --noout "$xml" 2>"$work/xmllint.err" || check_failed "$name: $xml is not well-formed: $(cat "$work/xmllint.err")"
@@ -266,11 +289,28 @@ for src in srcs:
     assert os.path.isfile(os.path.join(os.path.dirname(path), src)), src
 PY
 
+# The app pages sync edits: Flutter's web/index.html gains the favicon's
+# and the startup images' links (one per picture; the snippet file is not
+# written), Capacitor's src/index.html the favicon's, its CRLF lines kept;
+# nothing else of either changes.
+page_diff() { diff <(git -C "$work/$1" show "HEAD~1:$2") "$work/$1/$2"; }
+startup=$(find "$work/flutter/web/splash" -name 'apple-splash-*.png' | wc -l)
+page_diff flutter web/index.html >"$work/page.diff"
+[ "$(grep -c '^<' "$work/page.diff")" = 0 ] && [ "$(grep -c '^> ' "$work/page.diff")" = $((startup + 1)) ] &&
+  [ "$(grep -c '^>   <link rel="apple-touch-startup-image"' "$work/page.diff")" = "$startup" ] &&
+  grep -q '^>   <link rel="icon" type="image/png" sizes="96x96" href="favicon-96x96.png">$' "$work/page.diff" &&
+  [ ! -e "$work/flutter/web/splash/apple-startup-images.html" ] ||
+  check_failed "flutter: web/index.html's edit ($startup startup pictures): $(head -5 "$work/page.diff")"
+page_diff capacitor src/index.html >"$work/page.diff"
+[ "$(grep -c '^[<>]' "$work/page.diff")" = 1 ] &&
+  grep -q $'^>     <link rel="icon" type="image/png" sizes="96x96" href="/icons/favicon-96x96.png">\r$' "$work/page.diff" ||
+  check_failed "capacitor: src/index.html's edit: $(cat -A "$work/page.diff")"
+
 # Splash screens where the framework shows one.
 for f in flutter/android/app/src/main/res/values-v31/velmora_splash_theme.xml \
          flutter/android/app/src/main/res/drawable-v21/launch_background.xml \
          flutter/ios/Runner/Assets.xcassets/VelmoraSplashBackground.colorset/Contents.json \
-         flutter/web/splash/apple-startup-images.html \
+         flutter/web/splash/apple-splash-1320x2868.png \
          capacitor/android/app/src/main/res/values-night-v31/velmora_splash_theme.xml \
          capacitor/ios/App/App/Assets.xcassets/VelmoraSplashLogo.imageset/VelmoraSplashLogo@3x.png \
          react-native/ios/RnApp/LaunchScreen.storyboard \
@@ -278,8 +318,10 @@ for f in flutter/android/app/src/main/res/values-v31/velmora_splash_theme.xml \
   [ -s "$work/$f" ] || check_failed "no splash file $f"
 done
 if command -v chromium >/dev/null; then
-  check_startup_images "$work/flutter/web" "$work/flutter/web/splash/apple-startup-images.html" ||
-    check_failed "flutter: the web's startup images in Chromium"
+  # The script the page loads comes from Flutter's build: an empty one
+  # stands in.
+  : >"$work/flutter/web/flutter_bootstrap.js"
+  check_startup_images "$work/flutter/web" index.html || check_failed "flutter: the web's startup images in Chromium"
 else
   echo "chromium is not installed: the web's startup images are not loaded in a browser"
 fi
@@ -315,6 +357,26 @@ for row in mdpi:108 xxxhdpi:432; do
 done
 grep -q '@mipmap/ic_launcher_background' "$res/mipmap-anydpi-v26/ic_launcher.xml" || check_failed "layers: the adaptive icon names no background picture"
 check_android_res "$res" || check_failed "layers: aapt refused them"
+
+# An SVG drawing as the web picture: favicon.svg holds it and its dark
+# drawing (web-dark), and the page links it; a web-dark beside a picture
+# that is no drawing stops the sync before it writes (exit 2).
+project=$work/svg
+cp -r "$data/projects/flutter" "$project"
+rm -r "$project/android" "$project/ios" "$project/macos" "$project/windows"
+cp "$data/window/basn6a08.png" "$project/icon.png"
+cp "$data/masters/logo.svg" "$project/logo.svg"
+sed 's/#[0-9A-Fa-f]\{6\}/#203040/g' "$data/masters/logo.svg" >"$project/logo-dark.svg"
+git -C "$project" init -q && commit_all "$project" "the framework's files"
+printf '%s\n' '[sources]' 'icon = "icon.png"' 'web-dark = "logo-dark.svg"' '[targets.flutter]' >"$project/velmora.toml"
+err=$("$cli" sync --project "$project" 2>&1 >/dev/null); status=$?
+[ $status -eq 2 ] && [ "$err" = "velmora-cli: velmora.toml:3: sources.web-dark: favicon.svg is made only from an SVG drawing, and 'icon.png' is none" ] &&
+  [ -z "$(git -C "$project" status --porcelain --untracked-files=no)" ] || check_failed "svg: web-dark beside a PNG: $status '$err'"
+printf '%s\n' '[sources]' 'icon = "icon.png"' 'web = "logo.svg"' 'web-dark = "logo-dark.svg"' '[targets.flutter]' >"$project/velmora.toml"
+"$cli" sync --project "$project" >/dev/null 2>"$work/sync.err" || check_failed "svg: sync failed: $(cat "$work/sync.err")"
+xmllint --noout "$project/web/favicon.svg" 2>/dev/null && grep -q 'prefers-color-scheme' "$project/web/favicon.svg" &&
+  grep -q '<link rel="icon" type="image/svg+xml" href="favicon.svg">' "$project/web/index.html" ||
+  check_failed "svg: web/favicon.svg or its link"
 
 # A stale file: --check lists it and exits 1, --dry-run lists it and exits 0
 # writing nothing, sync mends it.
