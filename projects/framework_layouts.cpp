@@ -14,6 +14,7 @@
 #include "icons/packager/macos_set.h"
 #include "icons/packager/web_set.h"
 #include "icons/packager/web_splash.h"
+#include "platform/paths.h"
 #include "projects/owned_files.h"
 
 namespace velmora::projects {
@@ -24,7 +25,7 @@ namespace fs = std::filesystem;
 
 bool IsFolder(const std::string& path) {
   std::error_code error;
-  return fs::is_directory(path, error);
+  return fs::is_directory(platform::PathOf(path), error);
 }
 
 // One PNG: the picture at n x n in the target's style.
@@ -111,7 +112,7 @@ class Planner {
     const SplashStyle look = pictures_.SplashLook();
     IconRenderer& logo = pictures_.SplashLogo();
     const auto web = [&](const std::string& folder, const std::string& hrefPrefix) {
-      if (project_.splash->web == WebStartup::None || !IsFolder(fs::path(folder).parent_path().string())) return;
+      if (project_.splash->web == WebStartup::None || !IsFolder(platform::TextOf(platform::PathOf(folder).parent_path()))) return;
       WebStartupOptions options;
       options.compact = project_.splash->web == WebStartup::Compact;
       options.hrefPrefix = hrefPrefix;
@@ -187,7 +188,7 @@ class Planner {
     Add(PlanIosSplash(logo, look, places));
     if (!target_.edit) return;
     if (std::string* text = OwnedText(infoPlist))
-      *text = WithLaunchStoryboard(*text, infoPlist, fs::path(places.storyboardFile).stem().string());
+      *text = WithLaunchStoryboard(*text, infoPlist, platform::TextOf(platform::PathOf(places.storyboardFile).stem()));
   }
 
   // Android 12's theme, unless another file of values-v31 defines that
@@ -204,9 +205,9 @@ class Planner {
     if (!IsFolder(Path("ios"))) return std::nullopt;
     std::vector<std::string> apps;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(Path("ios"), error))
-      if (entry.is_directory() && IsFolder(JoinPath(entry.path().generic_string(), "Images.xcassets")))
-        apps.push_back(entry.path().generic_string());
+    for (const fs::directory_entry& entry : fs::directory_iterator(platform::PathOf(Path("ios")), error))
+      if (entry.is_directory() && IsFolder(JoinPath(platform::TextOf(entry.path()), "Images.xcassets")))
+        apps.push_back(platform::TextOf(entry.path()));
     std::sort(apps.begin(), apps.end());
     if (apps.empty()) return std::nullopt;
     return apps.front();
@@ -223,7 +224,7 @@ class Planner {
   void Android(const std::string& resFolder, bool manifest = true) {
     Add(PlanAndroidResources(pictures_.Icon(Platform::Android), resFolder, style(), pictures_.AndroidLayers()));
     if (!manifest || !target_.edit) return;
-    const std::string path = JoinPath(fs::path(resFolder).parent_path().generic_string(), "AndroidManifest.xml");
+    const std::string path = JoinPath(platform::TextOf(platform::PathOf(resFolder).parent_path()), "AndroidManifest.xml");
     if (std::string* text = OwnedText(path)) *text = WithManifestIcons(*text, path);
   }
 
@@ -350,16 +351,16 @@ class Planner {
     // build products.
     std::vector<std::string> catalogs;
     std::error_code error;
-    fs::recursive_directory_iterator it(folder_, fs::directory_options::skip_permission_denied, error), end;
+    fs::recursive_directory_iterator it(platform::PathOf(folder_), fs::directory_options::skip_permission_denied, error), end;
     for (; !error && it != end; it.increment(error)) {
-      const std::string name = it->path().filename().string();
+      const std::string name = platform::TextOf(it->path().filename());
       if (it->is_directory() && (name == "Pods" || name == "build" || name == "DerivedData" || name == "node_modules" ||
                                  (name.size() > 1 && name.front() == '.'))) {
         it.disable_recursion_pending();
         continue;
       }
       if (it->is_directory() && name == "Assets.xcassets") {
-        catalogs.push_back(it->path().generic_string());
+        catalogs.push_back(platform::TextOf(it->path()));
         it.disable_recursion_pending();
       } else if (it.depth() >= 3) {
         it.disable_recursion_pending();
