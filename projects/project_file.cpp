@@ -431,6 +431,12 @@ ProjectFileError::ProjectFileError(const std::string& file, int line, std::strin
     : std::runtime_error(file + ":" + std::to_string(line) + ": " + std::string(key) + ": " + std::string(what)) {}
 
 Project ReadProjectFile(std::string_view text, const std::string& fileName) {
+  // TOML is UTF-8. A byte order mark before it (Windows editors write one)
+  // is not part of the text; UTF-16 text (what Windows PowerShell 5
+  // redirects into a file) is refused by name.
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+    throw ProjectFileError(fileName, 1, "syntax", "the file is UTF-16 text; a project file is UTF-8");
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   CheckCharacters(text, fileName);
   toml::table document;
   try {

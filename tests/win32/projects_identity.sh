@@ -139,6 +139,7 @@ bad_files=(
   '[sources]\nicon = "icon.png"\n[targets.electron\n'
   '[sources]\nicon = "outside/icon.png"\n[targets.electron]\n'
   '[sources]\nicon = "icon.png"\n[targets.electron]\nfolder = "outside"\n'
+  '\xff\xfe[\x00s\x00o\x00'
 )
 # "outside" is a link to a folder out of the project (Wine shows the Linux
 # link as the folder it leads to).
