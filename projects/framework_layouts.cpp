@@ -112,7 +112,9 @@ class Planner {
     const SplashStyle look = pictures_.SplashLook();
     IconRenderer& logo = pictures_.SplashLogo();
     const auto web = [&](const std::string& folder, const std::string& hrefPrefix) {
-      if (project_.splash->web == WebStartup::None || !IsFolder(platform::TextOf(platform::PathOf(folder).parent_path()))) return;
+      if (project_.splash->web == WebStartup::None ||
+          !IsFolder(platform::TextOf(platform::PathOf(folder).parent_path())))
+        return;
       WebStartupOptions options;
       options.compact = project_.splash->web == WebStartup::Compact;
       options.hrefPrefix = hrefPrefix;
@@ -351,7 +353,8 @@ class Planner {
     // build products.
     std::vector<std::string> catalogs;
     std::error_code error;
-    fs::recursive_directory_iterator it(platform::PathOf(folder_), fs::directory_options::skip_permission_denied, error), end;
+    fs::recursive_directory_iterator it(platform::PathOf(folder_), fs::directory_options::skip_permission_denied, error),
+        end;
     for (; !error && it != end; it.increment(error)) {
       const std::string name = platform::TextOf(it->path().filename());
       if (it->is_directory() && (name == "Pods" || name == "build" || name == "DerivedData" || name == "node_modules" ||

@@ -388,14 +388,16 @@ std::string WithLaunchStoryboard(const std::string& text, const std::string& pat
   // No entry yet: one before the first, indented as that one is, its lines
   // ended as the file's are.
   const std::string eol = LineEnd(text);
-  const std::string entry = "<key>" + std::string(kLaunchStoryboardKey) + "</key>" + eol + "\t<string>" + storyboard + "</string>";
+  const std::string entry =
+      "<key>" + std::string(kLaunchStoryboardKey) + "</key>" + eol + "\t<string>" + storyboard + "</string>";
   const pugi::xml_node first = dict.first_child();
   if (!first || first.type() != pugi::node_element) {
     // An empty dictionary: <dict/> or <dict></dict>.
     const std::size_t close = text.find('>', nameAt(dict));
     if (close == std::string::npos) throw OwnedFileError(path + ": <dict> does not end");
     if (text[close - 1] == '/')
-      return text.substr(0, nameAt(dict) - 1) + "<dict>" + eol + "\t" + entry + eol + "</dict>" + text.substr(close + 1);
+      return text.substr(0, nameAt(dict) - 1) + "<dict>" + eol + "\t" + entry + eol + "</dict>" +
+             text.substr(close + 1);
     return text.substr(0, close + 1) + eol + "\t" + entry + eol + text.substr(close + 1);
   }
   const std::size_t at = nameAt(first) - 1;
