@@ -33,11 +33,11 @@ failures=0
 
 # normalise FILE: the lines as compared (the summary's time left out).
 normalise() { sed -E 's/\([0-9]+\.[0-9]{2} s\)$/(T s)/' "$1"; }
-# tree FOLDER: every folder and file under it, each file with its SHA-256.
-tree() { (cd "$1" && find . -mindepth 1 \( -type d -printf 'folder %p\n' \) -o \( -type f -printf '%p\n' \) |
+# tree_sums FOLDER: every folder and file under it, each file with its SHA-256.
+tree_sums() { (cd "$1" && find . -mindepth 1 \( -type d -printf 'folder %p\n' \) -o \( -type f -printf '%p\n' \) |
   sort | while IFS= read -r f; do case $f in folder\ *) echo "$f" ;; *) sha256sum "$f" ;; esac; done); }
-# times FOLDER: every file with its modification time.
-times() { (cd "$1" && find . -type f -printf '%T@ %p\n' | sort -k2); }
+# mtimes FOLDER: every file with its modification time.
+mtimes() { (cd "$1" && find . -type f -printf '%T@ %p\n' | sort -k2); }
 
 # both NAME SUBCOMMAND ARGS...: the subcommand in work/linux/NAME and
 # work/windows/NAME (the Windows program is given the project by its
@@ -60,8 +60,8 @@ both() {
     problem+=" stderr differs;"
     diff <(normalise "$work/linux.err") <(normalise "$work/windows.err") | head -5 >&2
   }
-  tree "$work/linux/$name" >"$work/linux.tree"
-  tree "$work/windows/$name" >"$work/windows.tree"
+  tree_sums "$work/linux/$name" >"$work/linux.tree"
+  tree_sums "$work/windows/$name" >"$work/windows.tree"
   cmp -s "$work/linux.tree" "$work/windows.tree" || {
     problem+=" trees differ;"
     diff "$work/linux.tree" "$work/windows.tree" | head -5 >&2
@@ -69,7 +69,8 @@ both() {
   if [ -n "$problem" ]; then
     check_failed "$name $what $*:$problem"
   else
-    echo "same      $name: $what $* (exit $linux_status, $(wc -l <"$work/linux.tree") files and folders)"
+    echo "same      $name: $what $* (exit $linux_status, $(wc -l <"$work/linux.tree") files and folders)$(
+      [ "$linux_status" = 0 ] || echo ": $(head -n 1 "$work/linux.err")")"
   fi
   return "$windows_status"
 }
@@ -112,11 +113,11 @@ for name in "${projects[@]}"; do
   fi
   both "$name" sync || continue
   # The second sync: nothing written, every time kept.
-  times "$work/windows/$name" >"$work/times.before"
-  tree "$work/windows/$name" >"$work/tree.before"
+  mtimes "$work/windows/$name" >"$work/times.before"
+  tree_sums "$work/windows/$name" >"$work/tree.before"
   second=$(windows "$name" sync 2>/dev/null)
   [ -z "$second" ] || check_failed "$name: the second sync wrote: $second"
-  cmp -s "$work/times.before" <(times "$work/windows/$name") && cmp -s "$work/tree.before" <(tree "$work/windows/$name") ||
+  cmp -s "$work/times.before" <(mtimes "$work/windows/$name") && cmp -s "$work/tree.before" <(tree_sums "$work/windows/$name") ||
     check_failed "$name: the second sync changed files or their times"
   windows "$name" sync --check >/dev/null 2>&1 || check_failed "$name: --check after a sync is not 0"
 done
@@ -127,7 +128,7 @@ stale=electron
 rm "$work/windows/$stale/build/icons/16x16.png"
 out=$(windows "$stale" sync --check 2>/dev/null); status=$?
 [ "$status" = 1 ] && [ "$out" = 'build\icons\16x16.png: missing' ] || check_failed "--check on a stale file: exit $status, '$out'"
-windows "$stale" sync >/dev/null 2>&1 && cmp -s <(tree "$work/linux/$stale") <(tree "$work/windows/$stale") ||
+windows "$stale" sync >/dev/null 2>&1 && cmp -s <(tree_sums "$work/linux/$stale") <(tree_sums "$work/windows/$stale") ||
   check_failed "sync did not mend the stale file"
 
 # Bad project files: the same message and exit status 2, nothing written.
