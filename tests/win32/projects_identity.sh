@@ -8,8 +8,10 @@
 #   - sync --check exits 0, and 1 naming a file made stale,
 # and both programs give the same message and exit status for bad project
 # files, a picture reached through a link out of the project among them.
-# One project lies in a folder whose name is not ASCII, named to the Windows
-# program with its drive letter and backslashes.
+# Every project is named to the Windows program by its drive letter and
+# backslashes; one lies in a folder whose name is not ASCII, and in one the
+# files sync edits are Windows text (CR LF, a byte order mark), which must
+# stay so.
 #
 #   bash tests/win32/projects_identity.sh LINUX_CLI WINDOWS_CLI_EXE
 #
@@ -83,17 +85,24 @@ windows() {
 }
 
 mkdir -p "$work/linux" "$work/windows"
-# The fixtures, and Flutter's once more in a folder of a name that is not
-# ASCII (Latin, Greek and CJK letters; an emoji outside the BMP).
+# The fixtures; Flutter's once more in a folder of a name that is not
+# ASCII (Latin, Greek and CJK letters; an emoji outside the BMP); and
+# Capacitor's with the files sync edits in Windows text (CR LF line ends, the
+# web manifest with a UTF-8 byte order mark).
 projects=()
 for folder in "$root"/tests/data/projects/*/; do projects+=("$(basename "$folder")"); done
 unicode="Überprüfung-προβολή-图标-🎨"
+crlf=capacitor-crlf
+edited=(android/app/src/main/AndroidManifest.xml ios/App/App/Info.plist public/manifest.json)
 for side in linux windows; do
   for name in "${projects[@]}"; do cp -r "$root/tests/data/projects/$name" "$work/$side/$name"; done
   cp -r "$root/tests/data/projects/flutter" "$work/$side/$unicode"
-  for name in "${projects[@]}" "$unicode"; do cp "$root/tests/data/window/basn6a08.png" "$work/$side/$name/icon.png"; done
+  cp -r "$root/tests/data/projects/capacitor" "$work/$side/$crlf"
+  for f in "${edited[@]}"; do sed -i 's/$/\r/' "$work/$side/$crlf/$f"; done
+  sed -i '1s/^/\xEF\xBB\xBF/' "$work/$side/$crlf/public/manifest.json"
+  for name in "${projects[@]}" "$unicode" "$crlf"; do cp "$root/tests/data/window/basn6a08.png" "$work/$side/$name/icon.png"; done
 done
-projects+=("$unicode")
+projects+=("$unicode" "$crlf")
 
 for name in "${projects[@]}"; do
   # init: with the picture named relative to the current folder, as a
@@ -121,6 +130,16 @@ for name in "${projects[@]}"; do
     check_failed "$name: the second sync changed files or their times"
   windows "$name" sync --check >/dev/null 2>&1 || check_failed "$name: --check after a sync is not 0"
 done
+
+# The edited Windows text files: changed by the sync, each line still ended
+# by CR LF, the byte order mark kept.
+for f in "${edited[@]}"; do
+  file=$work/windows/$crlf/$f
+  cmp -s "$file" "$root/tests/data/projects/capacitor/$f" && check_failed "$crlf: sync did not edit $f"
+  ! grep -q $'[^\r]$' "$file" && ! grep -q '^$' "$file" || check_failed "$crlf: $f has lines without CR LF"
+done
+head -c 3 "$work/windows/$crlf/public/manifest.json" | cmp -s - <(printf '\xEF\xBB\xBF') ||
+  check_failed "$crlf: public/manifest.json lost its byte order mark"
 
 # A stale file: --check names it (as Windows shows it) and exits 1; sync
 # mends it.
