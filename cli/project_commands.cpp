@@ -68,13 +68,14 @@ int RunInit(const Options& options, std::ostream& out, std::ostream& err) {
       if (platform::OutputFile::IsAlreadyThere(code))
         err << "velmora-cli: init: " << Shown(root, projectFile) << " is already there; init never replaces it\n";
       else
-        err << "velmora-cli: init: cannot create " << projectFile << ": " << platform::SystemErrorText(code) << "\n";
+        err << "velmora-cli: init: cannot create " << platform::ShownName(projectFile) << ": "
+            << platform::SystemErrorText(code) << "\n";
       return 1;
     }
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     if (const int code = file.Write(bytes) != 0 ? 1 : file.Close(); code != 0) {
       file.Remove();
-      err << "velmora-cli: init: cannot write " << projectFile << "\n";
+      err << "velmora-cli: init: cannot write " << platform::ShownName(projectFile) << "\n";
       return 1;
     }
     if (!options.quiet) {
