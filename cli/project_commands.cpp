@@ -8,6 +8,7 @@
 #include "graphics/core/errors.h"
 #include "icons/packager/master_file.h"
 #include "platform/file_io.h"
+#include "platform/paths.h"
 #include "projects/starter.h"
 #include "projects/sync.h"
 
@@ -19,10 +20,12 @@ namespace fs = std::filesystem;
 
 std::string ProjectRoot(const Options& options) { return options.project.value_or("."); }
 
-// A path under the root as the user sees it: relative to the root.
+// A path under the root as the user sees it: relative to the root, with
+// the system's separators.
 std::string Shown(const std::string& root, const std::string& path) {
-  const fs::path relative = fs::path(path).lexically_normal().lexically_relative(fs::path(root).lexically_normal());
-  return relative.empty() ? path : relative.generic_string();
+  const fs::path relative =
+      platform::PathOf(path).lexically_normal().lexically_relative(platform::PathOf(root).lexically_normal());
+  return platform::ShownName(relative.empty() ? path : platform::TextOf(relative));
 }
 
 std::string Seconds(std::chrono::steady_clock::time_point start) {
@@ -38,18 +41,18 @@ int RunInit(const Options& options, std::ostream& out, std::ostream& err) {
   const std::string root = ProjectRoot(options);
   const std::string& picture = options.pictures.front();
   std::error_code error;
-  if (!fs::is_directory(root, error)) {
+  if (!fs::is_directory(platform::PathOf(root), error)) {
     err << "velmora-cli: init: the project folder '" << root << "' is not a folder\n";
     return 2;
   }
-  if (!fs::is_regular_file(picture, error)) {
+  if (!fs::is_regular_file(platform::PathOf(picture), error)) {
     err << "velmora-cli: init: '" << picture << "' is not a file\n";
     return 2;
   }
   // The picture as the project file names it: relative to the project's
   // folder, and inside it.
-  const fs::path base = fs::weakly_canonical(root, error);
-  const fs::path relative = fs::weakly_canonical(picture, error).lexically_relative(base);
+  const fs::path base = platform::ResolvedPath(platform::PathOf(root), error);
+  const fs::path relative = platform::ResolvedPath(platform::PathOf(picture), error).lexically_relative(base);
   if (relative.empty() || *relative.begin() == "..") {
     err << "velmora-cli: init: '" << picture << "' is not inside the project folder '" << root << "'\n";
     return 2;
@@ -59,24 +62,25 @@ int RunInit(const Options& options, std::ostream& out, std::ostream& err) {
     // A picture that does not load fails now rather than at the first sync.
     LoadMaster(picture, ResampleFilter::Nearest);
     const std::vector<projects::DetectedFramework> found = projects::DetectFrameworks(root);
-    const std::string text = projects::StarterProjectFile(relative.generic_string(), found);
+    const std::string text = projects::StarterProjectFile(platform::TextOf(relative), found);
     platform::OutputFile file;
     if (const int code = file.CreateNew(projectFile); code != 0) {
       if (platform::OutputFile::IsAlreadyThere(code))
         err << "velmora-cli: init: " << Shown(root, projectFile) << " is already there; init never replaces it\n";
       else
-        err << "velmora-cli: init: cannot create " << projectFile << ": " << platform::SystemErrorText(code) << "\n";
+        err << "velmora-cli: init: cannot create " << platform::ShownName(projectFile) << ": "
+            << platform::SystemErrorText(code) << "\n";
       return 1;
     }
     const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     if (const int code = file.Write(bytes) != 0 ? 1 : file.Close(); code != 0) {
       file.Remove();
-      err << "velmora-cli: init: cannot write " << projectFile << "\n";
+      err << "velmora-cli: init: cannot write " << platform::ShownName(projectFile) << "\n";
       return 1;
     }
     if (!options.quiet) {
       for (const projects::DetectedFramework& f : found)
-        out << "found " << projects::FrameworkTable(f.framework) << " (" << f.evidence << ")\n";
+        out << "found " << projects::FrameworkTable(f.framework) << " (" << platform::ShownName(f.evidence) << ")\n";
       if (found.empty()) out << "found no framework: name yours in the file\n";
       out << Shown(root, projectFile) << "\n";
     }

@@ -18,6 +18,7 @@
 #include "icons/packager/macos_set.h"
 #include "icons/packager/web_set.h"
 #include "icons/packager/web_splash.h"
+#include "platform/paths.h"
 #include "projects/html_head.h"
 #include "projects/owned_files.h"
 
@@ -29,7 +30,12 @@ namespace fs = std::filesystem;
 
 bool IsFolder(const std::string& path) {
   std::error_code error;
-  return fs::is_directory(path, error);
+  return fs::is_directory(platform::PathOf(path), error);
+}
+
+bool IsFile(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(platform::PathOf(path), error);
 }
 
 // One PNG: the picture at n x n in the target's style.
@@ -135,7 +141,9 @@ class Planner {
     // The startup images, and their links in the app's page where the
     // target may edit it (else in the snippet file beside the pictures).
     const auto web = [&](const std::string& folder, const std::string& hrefPrefix, const std::string& pagePath) {
-      if (project_.splash->web == WebStartup::None || !IsFolder(fs::path(folder).parent_path().string())) return;
+      if (project_.splash->web == WebStartup::None ||
+          !IsFolder(platform::TextOf(platform::PathOf(folder).parent_path())))
+        return;
       WebStartupOptions options;
       options.compact = project_.splash->web == WebStartup::Compact;
       options.hrefPrefix = hrefPrefix;
@@ -216,7 +224,7 @@ class Planner {
     Add(PlanIosSplash(logo, look, places));
     if (!target_.edit) return;
     if (std::string* text = OwnedText(infoPlist))
-      *text = WithLaunchStoryboard(*text, infoPlist, fs::path(places.storyboardFile).stem().string());
+      *text = WithLaunchStoryboard(*text, infoPlist, platform::TextOf(platform::PathOf(places.storyboardFile).stem()));
   }
 
   // Android 12's theme, unless another file of values-v31 defines that
@@ -233,9 +241,9 @@ class Planner {
     if (!IsFolder(Path("ios"))) return std::nullopt;
     std::vector<std::string> apps;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(Path("ios"), error))
-      if (entry.is_directory() && IsFolder(JoinPath(entry.path().generic_string(), "Images.xcassets")))
-        apps.push_back(entry.path().generic_string());
+    for (const fs::directory_entry& entry : fs::directory_iterator(platform::PathOf(Path("ios")), error))
+      if (entry.is_directory() && IsFolder(JoinPath(platform::TextOf(entry.path()), "Images.xcassets")))
+        apps.push_back(platform::TextOf(entry.path()));
     std::sort(apps.begin(), apps.end());
     if (apps.empty()) return std::nullopt;
     return apps.front();
@@ -258,7 +266,7 @@ class Planner {
       Add(PlanAndroidNotification(layers.monochrome != nullptr ? *layers.monochrome : pictures_.Icon(Platform::Android),
                                   resFolder, target_.androidNotification, style()));
     if (!manifest || !target_.edit) return;
-    const std::string path = JoinPath(fs::path(resFolder).parent_path().generic_string(), "AndroidManifest.xml");
+    const std::string path = JoinPath(platform::TextOf(platform::PathOf(resFolder).parent_path()), "AndroidManifest.xml");
     if (std::string* text = OwnedText(path)) *text = WithManifestIcons(*text, path);
   }
 
@@ -349,16 +357,16 @@ class Planner {
   // empty when it has none.
   std::string CapacitorPage() {
     for (const std::string_view page : kCapacitorPages)
-      if (fs::is_regular_file(Path(page))) return Path(page);
+      if (IsFile(Path(page))) return Path(page);
     if (const std::optional<std::string> config = ReadOwnedText(Path("capacitor.config.json"))) {
       const nlohmann::json json = nlohmann::json::parse(*config, nullptr, false);
       if (json.is_object() && json.contains("webDir") && json["webDir"].is_string()) {
         const std::string webDir = json["webDir"].get<std::string>();
-        const fs::path page = fs::path(webDir) / "index.html";
+        const fs::path page = (platform::PathOf(webDir) / "index.html").lexically_normal();
         // Only a folder inside the project's.
-        if (!page.is_absolute() && !webDir.empty() && *page.lexically_normal().begin() != ".." &&
-            fs::is_regular_file(Path(page.generic_string())))
-          return Path(page.lexically_normal().generic_string());
+        if (!page.is_absolute() && !page.has_root_name() && !webDir.empty() && *page.begin() != ".." &&
+            IsFile(Path(platform::TextOf(page))))
+          return Path(platform::TextOf(page));
       }
     }
     return {};
@@ -423,16 +431,17 @@ class Planner {
     // build products.
     std::vector<std::string> catalogs;
     std::error_code error;
-    fs::recursive_directory_iterator it(folder_, fs::directory_options::skip_permission_denied, error), end;
+    fs::recursive_directory_iterator it(platform::PathOf(folder_), fs::directory_options::skip_permission_denied, error),
+        end;
     for (; !error && it != end; it.increment(error)) {
-      const std::string name = it->path().filename().string();
+      const std::string name = platform::TextOf(it->path().filename());
       if (it->is_directory() && (name == "Pods" || name == "build" || name == "DerivedData" || name == "node_modules" ||
                                  (name.size() > 1 && name.front() == '.'))) {
         it.disable_recursion_pending();
         continue;
       }
       if (it->is_directory() && name == "Assets.xcassets") {
-        catalogs.push_back(it->path().generic_string());
+        catalogs.push_back(platform::TextOf(it->path()));
         it.disable_recursion_pending();
       } else if (it.depth() >= 3) {
         it.disable_recursion_pending();

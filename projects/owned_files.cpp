@@ -13,6 +13,7 @@
 
 #include "icons/packager/macos_set.h"
 #include "platform/file_io.h"
+#include "platform/paths.h"
 
 namespace velmora::projects {
 
@@ -22,13 +23,31 @@ namespace {
 // kilobytes.
 constexpr std::uint64_t kMaxOwnedFileBytes = 4 << 20;
 
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 std::optional<std::string> ReadOwnedFile(const std::string& path) {
   std::error_code missing;
-  if (!std::filesystem::exists(path, missing)) return std::nullopt;
+  if (!std::filesystem::exists(platform::PathOf(path), missing)) return std::nullopt;
   std::string text;
   if (const int error = platform::ReadWholeText(path, kMaxOwnedFileBytes, text); error != 0)
     throw OwnedFileError(path + ": cannot be read: " + platform::SystemErrorText(error));
   return text;
+}
+
+// An XML file of the project as pugixml reads it (the encoding from its
+// bytes); false when it cannot be read or is not XML.
+bool LoadXmlFile(pugi::xml_document& document, const std::string& path) {
+  std::string text;
+  if (platform::ReadWholeText(path, kMaxOwnedFileBytes, text) != 0) return false;
+  return static_cast<bool>(document.load_buffer(text.data(), text.size()));
+}
+
+// The line end of an owned text file, for the lines an edit adds: CR LF
+// when its first line ends so (as Windows editors and checkouts write it),
+// else LF.
+std::string LineEnd(std::string_view text) {
+  const std::size_t newline = text.find('\n');
+  return newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r' ? "\r\n" : "\n";
 }
 
 // nlohmann's value as the catalog writer's, members in the file's order.
@@ -259,7 +278,9 @@ std::string SetAttributes(const std::string& text, const std::string& path, cons
   if (const std::size_t newline = tag.find('\n'); newline != std::string::npos) {
     std::size_t indentEnd = newline + 1;
     while (indentEnd < tag.size() && (tag[indentEnd] == ' ' || tag[indentEnd] == '\t')) ++indentEnd;
-    separator = tag.substr(newline, indentEnd - newline);
+    // The line break as the tag has it (CR LF or LF).
+    const std::size_t breakAt = newline > 0 && tag[newline - 1] == '\r' ? newline - 1 : newline;
+    separator = tag.substr(breakAt, indentEnd - breakAt);
   }
   for (const auto& [name, value] : attributes) {
     const std::string qualified = prefix + ":" + name;
@@ -364,28 +385,32 @@ std::string WithLaunchStoryboard(const std::string& text, const std::string& pat
     if (end == std::string::npos) throw OwnedFileError(path + ": <string> does not end");
     return text.substr(0, close + 1) + storyboard + text.substr(end);
   }
-  // No entry yet: one before the first, indented as that one is.
-  const std::string entry = "<key>" + std::string(kLaunchStoryboardKey) + "</key>\n\t<string>" + storyboard + "</string>";
+  // No entry yet: one before the first, indented as that one is, its lines
+  // ended as the file's are.
+  const std::string eol = LineEnd(text);
+  const std::string entry =
+      "<key>" + std::string(kLaunchStoryboardKey) + "</key>" + eol + "\t<string>" + storyboard + "</string>";
   const pugi::xml_node first = dict.first_child();
   if (!first || first.type() != pugi::node_element) {
     // An empty dictionary: <dict/> or <dict></dict>.
     const std::size_t close = text.find('>', nameAt(dict));
     if (close == std::string::npos) throw OwnedFileError(path + ": <dict> does not end");
     if (text[close - 1] == '/')
-      return text.substr(0, nameAt(dict) - 1) + "<dict>\n\t" + entry + "\n</dict>" + text.substr(close + 1);
-    return text.substr(0, close + 1) + "\n\t" + entry + "\n" + text.substr(close + 1);
+      return text.substr(0, nameAt(dict) - 1) + "<dict>" + eol + "\t" + entry + eol + "</dict>" +
+             text.substr(close + 1);
+    return text.substr(0, close + 1) + eol + "\t" + entry + eol + text.substr(close + 1);
   }
   const std::size_t at = nameAt(first) - 1;
   const std::size_t lineStart = text.rfind('\n', at);
   const std::string indent =
       lineStart == std::string::npos ? std::string() : text.substr(lineStart + 1, at - lineStart - 1);
-  return text.substr(0, at) + "<key>" + std::string(kLaunchStoryboardKey) + "</key>\n" + indent + "<string>" +
-         storyboard + "</string>\n" + indent + text.substr(at);
+  return text.substr(0, at) + "<key>" + std::string(kLaunchStoryboardKey) + "</key>" + eol + indent + "<string>" +
+         storyboard + "</string>" + eol + indent + text.substr(at);
 }
 
 std::string SplashThemeParent(const std::string& valuesFile, const std::string& styleName) {
   pugi::xml_document document;
-  if (!document.load_file(valuesFile.c_str())) return {};
+  if (!LoadXmlFile(document, valuesFile)) return {};
   for (const pugi::xml_node style : document.child("resources").children("style"))
     if (styleName == style.attribute("name").value()) return style.attribute("parent").value();
   return {};
@@ -421,6 +446,14 @@ std::optional<PlannedFile> PlanWebManifestIcons(const std::string& manifestPath,
       if (first != std::string::npos && first > newline + 1) indent = static_cast<int>(first - newline - 1);
     }
     edited = manifest.dump(indent) + (text->ends_with("\n") ? "\n" : "");
+    // The file's line ends and its UTF-8 byte order mark, which the parser
+    // skipped, kept.
+    if (const std::string eol = LineEnd(*text); eol != "\n") {
+      std::string lines;
+      for (const char c : edited) c == '\n' ? lines += eol : lines += c;
+      edited = std::move(lines);
+    }
+    if (text->starts_with(kUtf8Bom)) edited.insert(0, kUtf8Bom);
   }
   return PlannedFile{manifestPath, [edited] { return TextBytes(edited); }};
 }
@@ -429,11 +462,11 @@ void CheckNoOtherStyle(const std::string& resFolder, const std::string& styleNam
   for (const char* values : {"values-v31", "values-night-v31"}) {
     std::error_code error;
     for (const std::filesystem::directory_entry& entry :
-         std::filesystem::directory_iterator(JoinPath(resFolder, values), error)) {
+         std::filesystem::directory_iterator(platform::PathOf(JoinPath(resFolder, values)), error)) {
       if (entry.path().filename() == ourFile || entry.path().extension() != ".xml") continue;
-      const std::string path = entry.path().generic_string();
+      const std::string path = platform::TextOf(entry.path());
       pugi::xml_document document;
-      if (!document.load_file(path.c_str())) continue;  // not ours to judge; the build will say
+      if (!LoadXmlFile(document, path)) continue;  // not ours to judge; the build will say
       for (const pugi::xml_node style : document.child("resources").children("style"))
         if (styleName == style.attribute("name").value())
           throw OwnedFileError(path + ": defines " + styleName +

@@ -17,6 +17,7 @@
 
 #include "icons/packager/style_values.h"
 #include "icons/presets.h"
+#include "platform/paths.h"
 
 namespace velmora::projects {
 
@@ -79,7 +80,7 @@ class TableReader {
   // empty, not absolute, no ".." that climbs out of the project's folder.
   void CheckRelative(const std::string& text, int line, std::string_view key) const {
     if (text.empty()) Fail(line, key, "is empty");
-    const std::filesystem::path path(text);
+    const std::filesystem::path path = platform::PathOf(text);
     if (path.is_absolute() || path.has_root_name() || path.has_root_directory() || text.front() == '/' ||
         text.front() == '\\')
       Fail(line, key, "'" + text + "' is not relative to the project file");
@@ -313,7 +314,7 @@ void ReadTargets(TableReader& top, Project& project, const Target& defaults) {
     for (std::size_t j = 0; j < i; ++j) {
       const Target& a = project.targets[j];
       const Target& b = project.targets[i];
-      if (std::filesystem::path(a.folder).lexically_normal() == std::filesystem::path(b.folder).lexically_normal() &&
+      if (platform::PathOf(a.folder).lexically_normal() == platform::PathOf(b.folder).lexically_normal() &&
           a.framework == b.framework)
         r.Fail(b.line, FrameworkTable(b.framework), "names the same folder as the target before it");
     }
@@ -466,6 +467,12 @@ ProjectFileError::ProjectFileError(const std::string& file, int line, std::strin
     : std::runtime_error(file + ":" + std::to_string(line) + ": " + std::string(key) + ": " + std::string(what)) {}
 
 Project ReadProjectFile(std::string_view text, const std::string& fileName) {
+  // TOML is UTF-8. A byte order mark before it (Windows editors write one)
+  // is not part of the text; UTF-16 text (what Windows PowerShell 5
+  // redirects into a file) is refused by name.
+  if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF"))
+    throw ProjectFileError(fileName, 1, "syntax", "the file is UTF-16 text; a project file is UTF-8");
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   CheckCharacters(text, fileName);
   toml::table document;
   try {
@@ -492,20 +499,20 @@ Project ReadProjectFile(std::string_view text, const std::string& fileName) {
 }
 
 std::string ProjectFilePath(const std::string& root, const std::string& relative) {
-  return (std::filesystem::path(root) / std::filesystem::path(relative)).lexically_normal().generic_string();
+  return platform::TextOf((platform::PathOf(root) / platform::PathOf(relative)).lexically_normal());
 }
 
 void CheckProjectFiles(const Project& project, const std::string& root) {
   std::error_code error;
-  const std::filesystem::path base = std::filesystem::weakly_canonical(std::filesystem::path(root), error);
+  const std::filesystem::path base = platform::ResolvedPath(platform::PathOf(root), error);
   const auto inside = [&](const std::filesystem::path& resolved) {
     const auto [b, r] = std::mismatch(base.begin(), base.end(), resolved.begin(), resolved.end());
     return b == base.end();
   };
   const auto check = [&](const ProjectPath& p, bool picture) {
     std::error_code e;
-    const std::filesystem::path full = std::filesystem::path(ProjectFilePath(root, p.path));
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(full, e);
+    const std::filesystem::path full = platform::PathOf(ProjectFilePath(root, p.path));
+    const std::filesystem::path resolved = platform::ResolvedPath(full, e);
     if (e || !inside(resolved))
       throw ProjectFileError(project.fileName, p.line, p.key, "'" + p.path + "' leaves the project (through a link)");
     if (picture && !std::filesystem::is_regular_file(resolved, e))

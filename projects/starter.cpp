@@ -8,6 +8,7 @@
 
 #include "icons/packager/output_files.h"
 #include "platform/file_io.h"
+#include "platform/paths.h"
 
 namespace velmora::projects {
 
@@ -27,7 +28,7 @@ bool IsFile(const fs::path& path) {
 // The file's text; empty when it cannot be read.
 std::string ReadText(const fs::path& path) {
   std::string text;
-  platform::ReadWholeText(path.string(), kMaxConfigBytes, text);
+  platform::ReadWholeText(platform::TextOf(path), kMaxConfigBytes, text);
   return text;
 }
 
@@ -54,7 +55,7 @@ bool NamesFlutter(const std::string& pubspec) {
 }  // namespace
 
 std::vector<DetectedFramework> DetectFrameworks(const std::string& rootText) {
-  const fs::path root(rootText);
+  const fs::path root = platform::PathOf(rootText);
   std::vector<DetectedFramework> found;
   for (const char* name : {"src-tauri/tauri.conf.json", "src-tauri/tauri.conf.json5", "src-tauri/Tauri.toml"})
     if (IsFile(root / name)) {
@@ -93,7 +94,7 @@ std::vector<DetectedFramework> DetectFrameworks(const std::string& rootText) {
     std::vector<std::string> projects;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(root, error))
-      if (entry.path().extension() == ".xcodeproj") projects.push_back(entry.path().filename().string());
+      if (entry.path().extension() == ".xcodeproj") projects.push_back(platform::TextOf(entry.path().filename()));
     std::sort(projects.begin(), projects.end());
     if (!projects.empty()) found.push_back({Framework::Xcode, projects.front()});
   }

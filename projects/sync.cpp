@@ -13,6 +13,7 @@
 #include "icons/packager/master_set.h"
 #include "icons/packager/svg_favicon.h"
 #include "platform/file_io.h"
+#include "platform/paths.h"
 #include "projects/framework_layouts.h"
 
 namespace velmora::projects {
@@ -27,7 +28,7 @@ std::string ReadProjectText(const std::string& path) {
   std::string text;
   if (const int error = platform::ReadWholeText(path, kMaxProjectFileBytes, text); error != 0) {
     std::error_code missing;
-    if (!std::filesystem::exists(path, missing))
+    if (!std::filesystem::exists(platform::PathOf(path), missing))
       throw ProjectFileError(std::string(kProjectFileName), 0, "file",
                              "missing in this folder ('velmora-cli init PICTURE' writes one)");
     throw ProjectFileError(std::string(kProjectFileName), 0, "file",
@@ -224,7 +225,7 @@ SyncTotals SyncFiles(std::span<const PlannedFile> files, SyncMode mode,
     ++totals.changed;
     stale({file.path, state});
     if (mode != SyncMode::Write) return;
-    const std::string folder = std::filesystem::path(file.path).parent_path().generic_string();
+    const std::string folder = platform::TextOf(platform::PathOf(file.path).parent_path());
     if (!folder.empty()) MakeFolders(folder);
     ReplaceFile(file.path, bytes);
   });

@@ -13,6 +13,9 @@
 # gives the folder of the .exe files. Environment: JOBS (parallel jobs,
 # default: the number of cores), VELMORA_WIN_BUILD (the build folder), WINE
 # (with --tests: the loader ctest runs the tests with, default wine64).
+# pugixml and gumbo, which Debian has no mingw build of, are compiled from
+# Debian's sources: scripts/debian-sources.sh checks the tarballs that
+# scripts/install-deps.sh fetched and unpacks it into the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,7 +27,7 @@ while [ $# -gt 0 ]; do
     --arch) arch=${2:?--arch needs i686 or x86_64}; shift 2 ;;
     --arch=*) arch=${1#--arch=}; shift ;;
     --tests) tests=ON; shift ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "build-windows.sh: unknown option $1" >&2; exit 2 ;;
     *) [ -z "$outdir" ] || { echo "build-windows.sh: one OUTDIR only" >&2; exit 2; }; outdir=$1; shift ;;
   esac
@@ -47,10 +50,12 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+pugixml=$(bash scripts/debian-sources.sh unpack pugixml "$build/debian-sources")
+gumbo=$(bash scripts/debian-sources.sh unpack gumbo-parser "$build/debian-sources")
 {
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/mingw-$arch.cmake" \
-    -DVELMORA_GUI=OFF -DVELMORA_TESTS="$tests" "${emulator[@]}" "${launcher[@]}"
+    -DVELMORA_GUI=OFF -DVELMORA_TESTS="$tests" -DVELMORA_PROJECTS=ON -DVELMORA_PUGIXML_SOURCE="$pugixml" -DVELMORA_GUMBO_SOURCE="$gumbo" "${emulator[@]}" "${launcher[@]}"
   cmake --build "$build" -j "$jobs"
 } >&2
 

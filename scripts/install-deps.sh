@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Velmora builds, tests and runs with.
-# Idempotent: when every package is already installed it returns at once.
+# Installs the Debian packages Velmora builds, tests and runs with, and
+# fetches the Debian source packages the Windows builds compile themselves
+# (scripts/debian-sources.sh). Idempotent: when every package is already
+# installed and every source is in its cache, it returns at once.
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
@@ -46,6 +48,9 @@ packages=(
   # and its tests under Wine (64-bit: see scripts/test-windows.sh).
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-i686-dev mingw-w64-x86-64-dev
   libz-mingw-w64-dev googletest wine wine64 file
+  # The Debian source packages of scripts/debian-sources.sh (pugixml and gumbo for the
+  # Windows builds, which Debian has no mingw-w64 build of).
+  curl
 )
 # The i686 Linux build and its emulated run: the cross compiler, qemu-user,
 # and the i386 libraries of the core's picture kinds (zlib, libpng for the
@@ -64,7 +69,10 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+$SUDO env ${VELMORA_SOURCE_CACHE:+VELMORA_SOURCE_CACHE="$VELMORA_SOURCE_CACHE"} \
+  bash "$(dirname "$0")/debian-sources.sh" fetch

@@ -36,12 +36,20 @@ done
 sed 's/$/\r/' "$root/README.md" >"$stage/$name/README.txt"
 # The licences of everything in the programs: Velmora's own, and the
 # libraries linked statically (zlib; the mingw-w64 runtime with winpthreads;
-# GCC's libgcc and libstdc++ under the runtime library exception).
+# GCC's libgcc and libstdc++ under the runtime library exception; pugixml
+# and gumbo, compiled from Debian's sources of the versions Debian's
+# libpugixml-dev and libgumbo-dev have; the header-only toml++ and
+# nlohmann-json), from Debian's copyright
+# files.
 licence() { sed 's/$/\r/' "$2" >"$stage/$name/licences/$1.txt"; }
 licence velmora "$root/packaging/copyright"
 licence zlib /usr/share/doc/libz-mingw-w64-dev/copyright
 licence mingw-w64-runtime-and-winpthreads /usr/share/doc/mingw-w64-common/copyright
 licence gcc-runtime-libraries /usr/share/doc/gcc-mingw-w64-base/copyright
+licence pugixml /usr/share/doc/libpugixml-dev/copyright
+licence gumbo /usr/share/doc/libgumbo-dev/copyright
+licence tomlplusplus /usr/share/doc/libtomlplusplus-dev/copyright
+licence nlohmann-json /usr/share/doc/nlohmann-json3-dev/copyright
 
 zip_file=$outdir/$name-$suffix.zip
 rm -f "$zip_file"

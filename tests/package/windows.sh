@@ -9,7 +9,8 @@
 #   - the shipped 64-bit installer runs silently (/S) under wine64 in a fresh
 #     prefix, per user and per machine: the files, the Start-menu shortcut,
 #     "Open with" and the PATH entry are there, the installed velmora-cli.exe
-#     writes the same icon set as the Linux velmora-cli, and the silent
+#     writes the same icon set as the Linux velmora-cli and, with init and
+#     sync, the same icons into an app project, and the silent
 #     uninstaller leaves no file, registry key or PATH entry behind
 #
 # The 32-bit installer runs the same way where the machine can run 32-bit
@@ -56,7 +57,8 @@ for row in "${widths[@]}"; do
   unzip -q "$zip_file" -d "$work/$suffix" || check_failed "unzip $suffix"
   top=$work/$suffix/velmora-$version
   for f in velmora-cli.exe velmora-send.exe README.txt licences/velmora.txt licences/zlib.txt \
-    licences/mingw-w64-runtime-and-winpthreads.txt licences/gcc-runtime-libraries.txt; do
+    licences/mingw-w64-runtime-and-winpthreads.txt licences/gcc-runtime-libraries.txt licences/pugixml.txt licences/gumbo.txt \
+    licences/tomlplusplus.txt licences/nlohmann-json.txt; do
     [ -s "$top/$f" ] || check_failed "$suffix zip: missing $f"
   done
   for exe in "$top"/*.exe; do
@@ -85,6 +87,11 @@ drive_c_files() { (cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o 
 picture=tests/data/window/basn6a08.png
 mkdir -p "$work/linux-set"
 "$linux_cli" --quiet --preset windows --out "$work/linux-set" "$picture" || check_failed "the Linux velmora-cli failed"
+# An app project (Electron's: its icons are few) after init and sync.
+project=tests/data/projects/electron
+cp -r "$project" "$work/linux-project" && cp "$picture" "$work/linux-project/icon.png"
+{ "$linux_cli" init --quiet --project "$work/linux-project" "$work/linux-project/icon.png" &&
+  "$linux_cli" sync --quiet --project "$work/linux-project"; } || check_failed "the Linux velmora-cli's init and sync failed"
 
 # mode | the root of its registry keys | its PATH key
 modes=(
@@ -109,7 +116,7 @@ for run in "${runs[@]}"; do
     [ -n "$instdir" ] || { check_failed "$suffix $mode: no InstallDir in $root\\Software\\Velmora"; continue; }
     unix_instdir=$("$wine" winepath -u "$instdir" 2>/dev/null | tr -d '\r')
     echo "$suffix $mode: installed into $instdir"
-    for f in velmora-cli.exe velmora-send.exe README.txt Uninstall.exe licences/zlib.txt; do
+    for f in velmora-cli.exe velmora-send.exe README.txt Uninstall.exe licences/zlib.txt licences/pugixml.txt; do
       [ -s "$unix_instdir/$f" ] || check_failed "$suffix $mode: $f was not installed"
     done
     [ -n "$(reg_value "$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Velmora" UninstallString)" ] ||
@@ -128,6 +135,14 @@ for run in "${runs[@]}"; do
     timeout 120 "$wine" "$instdir\\velmora-cli.exe" --quiet --preset windows --out "$(winepath_w "$work/wine-set")" \
       "$(winepath_w "$picture")" >"$work/cli.log" 2>&1 || check_failed "$suffix $mode: velmora-cli.exe failed: $(cat "$work/cli.log")"
     diff -r "$work/linux-set" "$work/wine-set" >/dev/null || check_failed "$suffix $mode: velmora-cli.exe wrote other files than velmora-cli"
+    rm -rf "$work/wine-project"
+    cp -r "$project" "$work/wine-project" && cp "$picture" "$work/wine-project/icon.png"
+    { timeout 120 "$wine" "$instdir\\velmora-cli.exe" init --quiet --project "$(winepath_w "$work/wine-project")" \
+        "$(winepath_w "$work/wine-project/icon.png")" &&
+      timeout 120 "$wine" "$instdir\\velmora-cli.exe" sync --quiet --project "$(winepath_w "$work/wine-project")"; } \
+      >"$work/cli.log" 2>&1 || check_failed "$suffix $mode: velmora-cli.exe init and sync failed: $(cat "$work/cli.log")"
+    diff -r "$work/linux-project" "$work/wine-project" >/dev/null ||
+      check_failed "$suffix $mode: velmora-cli.exe synced other files than velmora-cli"
 
     # The silent uninstaller takes everything away again. It runs from a copy
     # of itself in a folder of its own in the temporary folder, which it marks

@@ -160,6 +160,17 @@ TEST(ProjectFile, RegressionFilesAreReadOrRefused) {
   EXPECT_GT(files, 0);
 }
 
+// The text as Windows editors save it: a UTF-8 byte order mark and CR LF
+// line ends are taken; UTF-16 is refused by name.
+TEST(ProjectFile, TakesWindowsTextAndRefusesUtf16) {
+  const std::string text = "[sources]\r\nicon = \"图标.png\"\r\n[targets.flutter]\r\n";
+  EXPECT_EQ(Message(text), "(read)");
+  EXPECT_EQ(Message("\xEF\xBB\xBF" + text), "(read)");
+  EXPECT_EQ(Message("\xEF\xBB\xBF[sources]\r\nicon = 1\r\n"), "velmora.toml:2: sources.icon: must be a string (a path)");
+  for (const char* bom : {"\xFF\xFE", "\xFE\xFF"})
+    EXPECT_EQ(Message(bom + std::string("[\0s", 3)), "velmora.toml:1: syntax: the file is UTF-16 text; a project file is UTF-8");
+}
+
 // Other than ASCII is refused outside strings and comments (before the
 // TOML library, whose character tables misbehave on some such characters),
 // and taken inside them.
