@@ -65,7 +65,15 @@ class TargetPictures {
 //   Capacitor     Android 12's theme for AppTheme.NoActionBarLaunch,
 //                 ios/App/App/Base.lproj/LaunchScreen.storyboard and its
 //                 catalog sets, public/splash
-//   React Native  ios/<App>/LaunchScreen.storyboard and its catalog sets Throws ProjectFileError when the
+//   React Native  ios/<App>/LaunchScreen.storyboard and its catalog sets
+//   Xcode         LaunchScreen.storyboard beside the asset catalog, and its
+//                 catalog sets; with apple-icon, AppIcon.icon there too;
+//                 both named in project.pbxproj (a file reference, the app
+//                 group's child, the app target's resources) where the
+//                 target allows edits, and the storyboard in the app's
+//                 Info.plist or its INFOPLIST_KEY_ build setting
+//
+// Throws ProjectFileError when the
 // folder lacks what the framework must have (an Xcode target without an
 // asset catalog).
 std::vector<PlannedFile> PlanTargetIcons(const Project& project, const Target& target, const std::string& root,

@@ -244,6 +244,24 @@ void ReadSplash(TableReader& top, Project& project) {
   project.splash = splash;
 }
 
+// The options of an Xcode app target: the layered icon, and which app
+// target of project.pbxproj is edited.
+void ReadXcodeOptions(TableReader& r, Target& target, const std::string& name) {
+  const int iconLine = r.LineOf("apple-icon"), appLine = r.LineOf("app-target");
+  const std::optional<bool> icon = r.Bool("apple-icon");
+  const std::optional<std::string> app = r.String("app-target", "the name of an app target");
+  if (target.framework != Framework::Xcode) {
+    if (icon) r.Fail(iconLine, "apple-icon", "only an xcode target writes the layered .icon, not " + name);
+    if (app) r.Fail(appLine, "app-target", "only an xcode target has app targets to choose, not " + name);
+    return;
+  }
+  target.appleIcon = icon.value_or(false);
+  if (app) {
+    if (app->empty()) r.Fail(appLine, "app-target", "is empty");
+    target.appTarget = *app;
+  }
+}
+
 void ReadTargets(TableReader& top, Project& project, const Target& defaults) {
   const toml::table* table = top.Table("targets");
   if (table == nullptr || table->empty())
@@ -271,10 +289,11 @@ void ReadTargets(TableReader& top, Project& project, const Target& defaults) {
     tr.Look(target);
     target.splash = tr.Bool("splash").value_or(false);
     target.edit = tr.Bool("edit").value_or(true);
+    ReadXcodeOptions(tr, target, name);
     tr.Finish();
     if (target.splash && !WritesSplash(target.framework))
       tr.Fail(tr.LineOf("splash"), "splash",
-              "sync writes no splash screen for " + name + " projects (Capacitor, Flutter, React Native and Android have them)");
+              "sync writes no splash screen for " + name + " projects (Capacitor, Flutter, React Native, Android and Xcode have them)");
     if (target.splash && !project.splash)
       tr.Fail(tr.LineOf("splash"), "splash", "is true, but the file has no [splash] table naming the logo");
     project.targets.push_back(target);
@@ -411,7 +430,7 @@ void CheckCharacters(std::string_view text, const std::string& fileName) {
 
 bool WritesSplash(Framework framework) {
   return framework == Framework::Capacitor || framework == Framework::Flutter || framework == Framework::ReactNative ||
-         framework == Framework::Android;
+         framework == Framework::Android || framework == Framework::Xcode;
 }
 
 std::string_view FrameworkTable(Framework framework) {

@@ -27,6 +27,10 @@
 //   folder = "."                          its folder, relative to this file
 //   splash = true                         write its splash screens
 //   edit = true                           edit the files it owns that must name ours
+//   apple-icon = true                     (xcode) the layered AppIcon.icon beside the
+//                                         asset catalog, the app's icon in Xcode 26
+//   app-target = "App"                    (xcode) the app target of project.pbxproj
+//                                         to edit, where it has several
 //   filter, padding, background, optimize, icns-shape, macos-shadow
 //                                         as in [options]
 //
@@ -119,6 +123,8 @@ struct Target {
   bool macosShadow = false;  // the grid's drop shadow (the .icns on it, the macOS app icon set)
   bool splash = false;
   bool edit = true;
+  bool appleIcon = false;  // the layered .icon of an Xcode app (xcode targets)
+  std::string appTarget;   // the app target of an Xcode project; empty: its only one
 };
 
 struct Project {

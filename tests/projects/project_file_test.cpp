@@ -102,7 +102,7 @@ TEST(ProjectFile, RefusesEachFaultWithItsLineKeyAndReason) {
       {ok + "[splash]\nbackground = \"#fff\"\n" + target, "velmora.toml:3: splash.logo: is missing: the splash screen's picture"},
       {ok + "[splash]\nlogo = \"l.png\"\ndark-background = \"dark\"\n" + target, "velmora.toml:5: splash.dark-background: 'dark' is not a colour (#RRGGBB, #RGB, white, black)"},
       {ok + "[splash]\nlogo = \"l.png\"\nweb = \"some\"\n" + target, "velmora.toml:5: splash.web: 'some' is not compact, full or none"},
-      {ok + "[splash]\nlogo = \"l.png\"\n[targets.tauri]\nsplash = true\n", "velmora.toml:6: targets.tauri.splash: sync writes no splash screen for tauri projects (Capacitor, Flutter, React Native and Android have them)"},
+      {ok + "[splash]\nlogo = \"l.png\"\n[targets.tauri]\nsplash = true\n", "velmora.toml:6: targets.tauri.splash: sync writes no splash screen for tauri projects (Capacitor, Flutter, React Native, Android and Xcode have them)"},
       {"[sources]\nicon = \"/etc/passwd\"\n" + target, "velmora.toml:2: sources.icon: '/etc/passwd' is not relative to the project file"},
       {"[sources]\nicon = \"art/../../x.png\"\n" + target, "velmora.toml:2: sources.icon: 'art/../../x.png' leaves the project"},
       {"[sources]\nicon = \"\"\n" + target, "velmora.toml:2: sources.icon: is empty"},
