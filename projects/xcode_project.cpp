@@ -336,43 +336,18 @@ class Editor {
     newObjects_[isa].push_back({id, "\t\t" + line + "\n"});
   }
 
-  // The new objects, each in its section sorted by id; a section that is
-  // not there is made, in the order of the sections' names.
+  // The new objects, each in its section sorted by id. The sections are
+  // there: the catalog's own reference and build file are in them.
   void AddObjects() {
-    const PlistValue& objects = project_.objects();
-    const std::string& text = project_.text();
     for (auto& [isa, entries] : newObjects_) {
       std::sort(entries.begin(), entries.end());
       std::vector<const Member*> same;
-      for (const Member& m : objects.members)
+      for (const Member& m : project_.objects().members)
         if (m.value.StringOf("isa") == isa) same.push_back(&m);
-      if (!same.empty()) {
-        for (const auto& [id, line] : entries) {
-          const auto after = std::find_if(same.begin(), same.end(), [&id](const Member* m) { return m->key > id; });
-          edits_.Insert(after != same.end() ? edits_.LineStart((*after)->keyBegin) : edits_.NextLine(same.back()->end), line);
-        }
-        continue;
-      }
-      std::string section = "/* Begin " + isa + " section */\n";
-      for (const auto& entry : entries) section += entry.second;
-      section += "/* End " + isa + " section */\n";
-      // Before the first section whose objects' isa sorts after this one.
-      const Member* next = nullptr;
-      std::string nextIsa;
-      for (const Member& m : objects.members) {
-        const std::string other(m.value.StringOf("isa"));
-        if (other > isa && (next == nullptr || other < nextIsa)) next = &m, nextIsa = other;
-      }
-      if (next != nullptr) {
-        const std::string begin = "/* Begin " + nextIsa + " section */";
-        const std::size_t found = text.find(begin, objects.begin);
-        const std::size_t at = found != std::string::npos && found < next->keyBegin ? edits_.LineStart(found)
-                                                                                  : edits_.LineStart(next->keyBegin);
-        edits_.Insert(at, section + "\n");
-      } else {
-        const std::size_t close = objects.end - 1;
-        if (edits_.FirstOnLine(close)) edits_.Insert(edits_.LineStart(close), "\n" + section);
-        else edits_.Insert(close, "\n" + section);
+      if (same.empty()) Fail("has no " + isa + " objects");
+      for (const auto& [id, line] : entries) {
+        const auto after = std::find_if(same.begin(), same.end(), [&id](const Member* m) { return m->key > id; });
+        edits_.Insert(after != same.end() ? edits_.LineStart((*after)->keyBegin) : edits_.NextLine(same.back()->end), line);
       }
     }
   }

@@ -2,7 +2,7 @@
 # into fixture projects of each framework.
 if(VELMORA_PROJECTS)
   velmora_test(test_project_file
-    SOURCES projects/project_file_test.cpp projects/owned_files_test.cpp
+    SOURCES projects/project_file_test.cpp projects/owned_files_test.cpp projects/pbxproj_test.cpp
     LIBS velmora_projects
     LABELS core)
 endif()
