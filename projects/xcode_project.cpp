@@ -113,7 +113,8 @@ class Project {
     if (list == nullptr) return settings;
     for (const std::string& id : Ids(*list, "buildConfigurations"))
       if (const PlistValue* configuration = ObjectOf(id, "XCBuildConfiguration"))
-        if (const PlistValue* s = configuration->Find("buildSettings"); s != nullptr && s->kind == PlistValue::Kind::Dictionary)
+        if (const PlistValue* s = configuration->Find("buildSettings");
+            s != nullptr && s->kind == PlistValue::Kind::Dictionary && std::find(settings.begin(), settings.end(), s) == settings.end())
           settings.push_back(s);
     return settings;
   }
@@ -185,7 +186,10 @@ class Edits {
       Insert(LineStart(close), Indent(close) + "\t" + item + ",\n");
       return;
     }
-    const bool comma = array.items.empty() || text_.find(',', array.items.back().end) < close;
+    // Each item added ends in ", "; the array's own last item may lack its
+    // comma.
+    const bool comma = array.items.empty() || text_.find(',', array.items.back().end) < close ||
+                       !itemsAdded_.insert(array.begin).second;
     Insert(close, (comma ? "" : ", ") + item + ", ");
   }
 
@@ -215,6 +219,7 @@ class Edits {
   };
   const std::string& text_;
   std::vector<Edit> edits_;
+  std::set<std::size_t> itemsAdded_;  // the arrays on one line given an item, by their first byte
 };
 
 class Editor {
@@ -345,9 +350,10 @@ class Editor {
       for (const Member& m : project_.objects().members)
         if (m.value.StringOf("isa") == isa) same.push_back(&m);
       if (same.empty()) Fail("has no " + isa + " objects");
-      for (const auto& [id, line] : entries) {
+      for (const auto& entry : entries) {
+        const std::string& id = entry.first;
         const auto after = std::find_if(same.begin(), same.end(), [&id](const Member* m) { return m->key > id; });
-        edits_.Insert(after != same.end() ? edits_.LineStart((*after)->keyBegin) : edits_.NextLine(same.back()->end), line);
+        edits_.Insert(after != same.end() ? edits_.LineStart((*after)->keyBegin) : edits_.NextLine(same.back()->end), entry.second);
       }
     }
   }

@@ -222,6 +222,14 @@ TEST(XcodeProject, NamesTheNewFilesAndSettingsInTheAppTargetOnly) {
   oneLineAdded.resources = "\t\t\t\t1067393914476B6C4777BBF9 /* AppIcon.icon in Resources */,\n";
   XcodeAppEdit iconOnly = Edit(false);
   iconOnly.resources = {"AppIcon.icon"};
+  // The group's children on the line of the last, which lacks its comma.
+  const std::string lastChild = "\t\t\t\t000000000000000000000010 /* Assets.xcassets */,\n\t\t\t);";
+  std::string oneLineChildren = Project(generated), oneLineChildrenAdded = Project(added);
+  oneLineChildren.replace(oneLineChildren.find(lastChild), lastChild.size(), "\t\t\t\t000000000000000000000010 /* Assets.xcassets */);");
+  const std::string lastChildren = "\t\t\t\t000000000000000000000010 /* Assets.xcassets */,\n" + kChildren + "\t\t\t);";
+  oneLineChildrenAdded.replace(oneLineChildrenAdded.find(lastChildren), lastChildren.size(),
+                               "\t\t\t\t000000000000000000000010 /* Assets.xcassets */, FD73CBF9C58FBB5C6A3AA605 /* LaunchScreen.storyboard */, "
+                               "065F9803D3CF5F6729189FCC /* AppIcon.icon */, );");
 
   const Case cases[] = {
       {"a generated Info.plist: three entries a file and two settings", Project(generated), Project(added), Edit(true)},
@@ -231,6 +239,7 @@ TEST(XcodeProject, NamesTheNewFilesAndSettingsInTheAppTargetOnly) {
       {"another app icon's name: replaced", Project(otherIcon), Project(otherIconAdded), Edit(true)},
       {"a localized storyboard there: built by its variant group", Project(variant), Project(variantAdded), Edit(true)},
       {"settings on one line", Project(oneLine), Project(oneLineAdded), iconOnly},
+      {"children on one line", oneLineChildren, oneLineChildrenAdded, Edit(true)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
