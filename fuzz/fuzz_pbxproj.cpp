@@ -34,8 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   try {
     ReadPbxproj(edited, path);
+    // What the edit added is found there: a second edit changes nothing.
+    if (WithXcodeAppEdit(edited, path, edit) != edited) std::abort();
   } catch (const OwnedFileError&) {
-    std::abort();  // the edit broke the list
+    std::abort();  // the edit broke the list, or made a project it cannot edit
   }
   return 0;
 }

@@ -50,6 +50,11 @@ padding = 2.5
 optimize = false
 icns-shape = "macos"
 macos-shadow = true
+[targets.xcode]
+folder = "ios"
+splash = true
+apple-icon = true
+app-target = "My App"
 )");
   EXPECT_EQ(p.sources.icon.path, "art/icon.png");
   EXPECT_EQ(p.sources.icon.line, 3);
@@ -62,7 +67,7 @@ macos-shadow = true
   ASSERT_TRUE(p.splash);
   EXPECT_EQ(p.splash->darkBackground.r, 0);
   EXPECT_EQ(p.splash->background.r, 0xff);  // the default
-  ASSERT_EQ(p.targets.size(), 2u);
+  ASSERT_EQ(p.targets.size(), 3u);
   EXPECT_EQ(p.targets[0].framework, Framework::Flutter);
   EXPECT_TRUE(p.targets[0].splash);
   EXPECT_EQ(p.targets[0].style.filter, ResampleFilter::Lanczos);  // from [options]
@@ -74,6 +79,9 @@ macos-shadow = true
   EXPECT_FALSE(p.targets[0].icnsOnGrid || p.targets[0].macosShadow);
   EXPECT_FALSE(p.targets[1].optimize);  // its own
   EXPECT_TRUE(p.targets[1].icnsOnGrid && p.targets[1].macosShadow);
+  EXPECT_FALSE(p.targets[0].appleIcon || p.targets[1].appleIcon);
+  EXPECT_TRUE(p.targets[2].splash && p.targets[2].appleIcon);
+  EXPECT_EQ(p.targets[2].appTarget, "My App");
 }
 
 // Each fault is reported at its line, with the key and what is wrong.
@@ -111,6 +119,11 @@ TEST(ProjectFile, RefusesEachFaultWithItsLineKeyAndReason) {
       {ok + "masters = { 16x = \"a.png\" }\n" + target, "velmora.toml:3: sources.masters.16x: is not an edge length from 1 to 4096"},
       {ok + "[sources.android-layers]\nbackground = \"../bg.png\"\n" + target, "velmora.toml:4: sources.android-layers.background: '../bg.png' leaves the project"},
       {ok + target + "[targets.android]\n[targets.flutter2]\n", "velmora.toml:5: targets.flutter2: is not a framework (tauri, capacitor, electron, flutter, react-native, android, xcode)"},
+      {ok + target + "apple-icon = true\n", "velmora.toml:4: targets.flutter.apple-icon: only an xcode target writes the layered .icon, not flutter"},
+      {ok + target + "app-target = \"App\"\n", "velmora.toml:4: targets.flutter.app-target: only an xcode target has app targets to choose, not flutter"},
+      {ok + "[targets.xcode]\napple-icon = \"yes\"\n", "velmora.toml:4: targets.xcode.apple-icon: must be true or false"},
+      {ok + "[targets.xcode]\napp-target = \"\"\n", "velmora.toml:4: targets.xcode.app-target: is empty"},
+      {ok + "[targets.xcode]\napp-target = 1\n", "velmora.toml:4: targets.xcode.app-target: must be a string (the name of an app target)"},
       {"targets = \"flutter\"\n" + ok, "velmora.toml:1: targets: must be a table"},
       {"[sources]\nicon = \"a.png\"\nicon = \"b.png\"\n", "velmora.toml:3: syntax: Error while parsing key-value pair: cannot redefine existing string 'icon'"},
       {"[sources\n", "velmora.toml:1: syntax: "},
