@@ -8,6 +8,8 @@
 #     group and the app target's resources, and the launch storyboard's and
 #     the app icon's build settings in the app's configurations;
 #   - a second sync changes nothing;
+#   - an app target with an Info.plist of its own gets the storyboard's
+#     name there, not in its build settings;
 #   - a project with two app targets is a project file error naming them
 #     (exit 2) until app-target names one;
 #   - a project.pbxproj that does not parse stops the sync with its path,
@@ -63,6 +65,24 @@ diff <(git -C "$project" show HEAD:App.xcodeproj/project.pbxproj) "$pbxproj" >"$
 git -C "$project" add -A && git -C "$project" commit -q -m synced
 second=$("$cli" sync --project "$project" 2>/dev/null)
 [ -z "$second" ] && [ -z "$(git -C "$project" status --porcelain)" ] || check_failed "the second sync wrote: $second"
+
+# An app target with an Info.plist of its own: the file names the
+# storyboard, and the build settings stay as they were.
+own=$work/own-plist
+cp -r "$data/projects/xcode" "$own"
+cp "$data/window/basn6a08.png" "$own/icon.png"
+sed -i -e 's|GENERATE_INFOPLIST_FILE = YES;|INFOPLIST_FILE = "$(SRCROOT)/App/Info.plist";|' \
+  -e '/INFOPLIST_KEY_/d' "$own/App.xcodeproj/project.pbxproj"
+printf '%s\n' '<?xml version="1.0" encoding="UTF-8"?>' \
+  '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">' \
+  '<plist version="1.0">' '<dict>' '	<key>CFBundleName</key>' '	<string>App</string>' '</dict>' '</plist>' >"$own/App/Info.plist"
+printf '%s\n' '[sources]' 'icon = "icon.png"' '[splash]' 'logo = "icon.png"' '[targets.xcode]' 'splash = true' >"$own/velmora.toml"
+"$cli" sync --project "$own" >/dev/null 2>"$work/err" || check_failed "own Info.plist: sync failed: $(cat "$work/err")"
+grep -q '<key>UILaunchStoryboardName</key>' "$own/App/Info.plist" || check_failed "own Info.plist: it names no storyboard"
+! grep -q 'INFOPLIST_KEY_UILaunchStoryboardName' "$own/App.xcodeproj/project.pbxproj" ||
+  check_failed "own Info.plist: the build settings name the storyboard too"
+node "$here/pbxproj_check.js" "$own/App.xcodeproj/project.pbxproj" LaunchScreen.storyboard=file.storyboard >/dev/null ||
+  check_failed "own Info.plist: the xcode package does not find the storyboard"
 
 # Two app targets: the file must name one.
 git -C "$project" checkout -q HEAD~1 -- App.xcodeproj/project.pbxproj

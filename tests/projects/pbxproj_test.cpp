@@ -45,6 +45,7 @@ TEST(Pbxproj, RefusesBrokenTextsWithTheLineAndTheReason) {
       {"{ a b; }", "p:1: no '=' after the key 'a'"},
       {"{ = b; }", "p:1: a dictionary's key is not a string"},
       {"{ a = ; }", "p:1: ';' where a value should be"},
+      {"{ a = (b,", "p:1: an array that is not closed (no ')')"},
       {"{ a = (b c); }", "p:1: an array's value is followed by neither ',' nor ')'"},
       {"{ a = (b, ; }", "p:1: ';' where a value should be"},
       {"{ a = <0g>; }", "p:1: a character other than a hexadecimal digit in data"},
