@@ -91,7 +91,7 @@ class Planner {
   std::vector<PlannedFile> Plan() {
     PlanIcons();
     if (target_.splash && project_.splash) PlanSplash();
-    if (target_.framework == Framework::Xcode && target_.edit && !xcodeResources_.empty()) XcodeProjectEdit();
+    if (target_.edit && !xcodeResources_.empty()) XcodeProjectEdit();
     for (const std::string& path : ownedTextOrder_)
       files_.push_back({path, [text = ownedTexts_.at(path)] { return TextBytes(text); }});
     return std::move(files_);
@@ -300,7 +300,10 @@ class Planner {
 
   void Capacitor() {
     if (IsFolder(Path("android"))) Android(Path("android/app/src/main/res"));
-    if (IsFolder(Path("ios"))) Ios(Path("ios/App/App/Assets.xcassets"));
+    if (IsFolder(Path("ios"))) {
+      Ios(Path("ios/App/App/Assets.xcassets"));
+      AppleIcon(Path("ios/App"), Path("ios/App/App/Assets.xcassets"));
+    }
     for (const char* web : {"public", "src/assets"})
       if (IsFolder(Path(web))) {
         Add(PlanWebSet(pictures_.Icon(Platform::Web), Path(std::string(web) + "/icons"), style()));
@@ -326,7 +329,10 @@ class Planner {
 
   void Flutter() {
     if (IsFolder(Path("android"))) Android(Path("android/app/src/main/res"));
-    if (IsFolder(Path("ios"))) Ios(Path("ios/Runner/Assets.xcassets"));
+    if (IsFolder(Path("ios"))) {
+      Ios(Path("ios/Runner/Assets.xcassets"));
+      AppleIcon(Path("ios"), Path("ios/Runner/Assets.xcassets"));
+    }
     if (IsFolder(Path("web"))) {
       IconRenderer& web = pictures_.Icon(Platform::Web);
       for (const NamedSize& f : kFlutterWebIcons) files_.push_back(Png(web, Path("web/" + std::string(f.name)), f.pixels, style()));
@@ -353,6 +359,7 @@ class Planner {
         throw ProjectFileError(project_.fileName, target_.line, "targets.react-native",
                                "ios/ has no app folder with an Images.xcassets asset catalog");
       Ios(JoinPath(*app, "Images.xcassets"));
+      AppleIcon(Path("ios"), JoinPath(*app, "Images.xcassets"));
     }
   }
 
@@ -381,19 +388,24 @@ class Planner {
     if (catalogs.empty())
       throw ProjectFileError(project_.fileName, target_.line, "targets.xcode",
                              "no Assets.xcassets asset catalog in '" + target_.folder + "'");
-    xcodeCatalog_ = catalogs.front();
-    Ios(xcodeCatalog_);
-    if (target_.appleIcon) {
-      // The layered icon beside the catalog, named as the app icon set so
-      // that the app icon's build setting names both: Xcode 26 builds the
-      // icon from the .icon, earlier Xcodes from the set.
-      const std::string name = "AppIcon";
-      Add(PlanAppleIcon(pictures_.Icon(Platform::Ios),
-                        JoinPath(fs::path(xcodeCatalog_).parent_path().generic_string(), name + ".icon"), style(),
-                        pictures_.IosAppearances()));
-      xcodeResources_.push_back(name + ".icon");
-      xcodeSettings_.push_back({"ASSETCATALOG_COMPILER_APPICON_NAME", name});
-    }
+    Ios(catalogs.front());
+    AppleIcon(folder_, catalogs.front());
+  }
+
+  // With apple-icon, the layered icon beside the iOS app's catalog, named
+  // as the app icon set so that the app icon's build setting names both:
+  // Xcode 26 builds the icon from the .icon, earlier Xcodes from the set.
+  // `project` is the folder of the app's .xcodeproj. (The catalog is
+  // remembered for the splash screen of a plain Xcode app too.)
+  void AppleIcon(const std::string& project, const std::string& catalog) {
+    xcodeFolder_ = project;
+    xcodeCatalog_ = catalog;
+    if (!target_.appleIcon) return;
+    const std::string name = "AppIcon";
+    Add(PlanAppleIcon(pictures_.Icon(Platform::Ios), JoinPath(fs::path(catalog).parent_path().generic_string(), name + ".icon"),
+                      style(), pictures_.IosAppearances()));
+    xcodeResources_.push_back(name + ".icon");
+    xcodeSettings_.push_back({"ASSETCATALOG_COMPILER_APPICON_NAME", name});
   }
 
   // project.pbxproj of the target's Xcode project naming the files written
@@ -403,23 +415,24 @@ class Planner {
   void XcodeProjectEdit() {
     std::vector<std::string> projects;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder_, error))
+    for (const fs::directory_entry& entry : fs::directory_iterator(xcodeFolder_, error))
       if (entry.path().extension() == ".xcodeproj" && entry.is_directory()) projects.push_back(entry.path().filename().string());
     std::sort(projects.begin(), projects.end());
     const auto fail = [this](const std::string& what) {
-      throw ProjectFileError(project_.fileName, target_.line, "targets.xcode", what);
+      throw ProjectFileError(project_.fileName, target_.line, "targets." + std::string(FrameworkTable(target_.framework)), what);
     };
-    if (projects.empty()) fail("no .xcodeproj in '" + target_.folder + "' to build the new files into");
+    const std::string shown = fs::path(xcodeFolder_).lexically_relative(folder_).generic_string();
+    if (projects.empty()) fail("no .xcodeproj in '" + shown + "' to build the new files into");
     if (projects.size() > 1) {
       std::string names;
       for (const std::string& p : projects) names += (names.empty() ? "" : ", ") + p;
-      fail("'" + target_.folder + "' holds several Xcode projects (" + names + ")");
+      fail("'" + shown + "' holds several Xcode projects (" + names + ")");
     }
-    const std::string path = JoinPath(JoinPath(folder_, projects.front()), "project.pbxproj");
+    const std::string path = JoinPath(JoinPath(xcodeFolder_, projects.front()), "project.pbxproj");
     std::string* text = OwnedText(path);
     if (text == nullptr) fail(projects.front() + " has no project.pbxproj");
     XcodeAppEdit edit{.target = target_.appTarget,
-                      .catalog = fs::path(xcodeCatalog_).lexically_relative(folder_).generic_string(),
+                      .catalog = fs::path(xcodeCatalog_).lexically_relative(xcodeFolder_).generic_string(),
                       .resources = xcodeResources_,
                       .settings = xcodeSettings_};
     if (edit.target.empty()) {
@@ -434,7 +447,7 @@ class Planner {
       const XcodeInfoPlist info = ReadXcodeInfoPlist(*text, path, edit.target);
       bool named = false;
       for (const std::string& file : info.files) {
-        const std::string plist = ProjectFilePath(folder_, file);
+        const std::string plist = ProjectFilePath(xcodeFolder_, file);
         if (plist.compare(0, folder_.size() + 1, folder_ + "/") != 0)
           throw OwnedFileError(path + ": INFOPLIST_FILE '" + file + "' is outside the project's folder");
         if (std::string* plistText = OwnedText(plist)) {
@@ -457,8 +470,10 @@ class Planner {
   std::vector<PlannedFile> files_;
   std::map<std::string, std::string> ownedTexts_;
   std::vector<std::string> ownedTextOrder_;
-  // An Xcode target's asset catalog, and what project.pbxproj must name:
-  // the files beside it, the build settings, the launch storyboard.
+  // The folder of the iOS app's .xcodeproj, its asset catalog, and what
+  // project.pbxproj must name: the files beside the catalog, the build
+  // settings, the launch storyboard (of a plain Xcode app).
+  std::string xcodeFolder_;
   std::string xcodeCatalog_;
   std::vector<std::string> xcodeResources_;
   std::vector<std::pair<std::string, std::string>> xcodeSettings_;

@@ -172,9 +172,11 @@ class Reader {
       if (at_ >= text_.size()) Fail(value.begin, "an array that is not closed (no ')')");
       if (text_[at_] == ')') break;
       value.items.push_back(Value(depth));
+      value.trailingComma = false;
       Skip();
       if (at_ < text_.size() && text_[at_] == ',') {
         ++at_;
+        value.trailingComma = true;
         continue;
       }
       if (at_ < text_.size() && text_[at_] == ')') break;

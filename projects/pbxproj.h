@@ -47,6 +47,7 @@ struct PlistValue {
   std::size_t begin = 0, end = 0;
   std::string text;              // a string's text, escapes resolved; data's hex digits
   std::vector<PlistValue> items; // an array's
+  bool trailingComma = false;    // an array's last item is followed by ','
   std::vector<Member> members;   // a dictionary's, in the file's order
 
   bool IsString() const { return kind == Kind::String; }

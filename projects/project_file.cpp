@@ -244,15 +244,17 @@ void ReadSplash(TableReader& top, Project& project) {
   project.splash = splash;
 }
 
-// The options of an Xcode app target: the layered icon, and which app
-// target of project.pbxproj is edited.
+// The options of a target with an iOS Xcode project (a plain Xcode app,
+// and the iOS parts of Flutter, Capacitor and React Native): the layered
+// icon, and which app target of project.pbxproj is edited.
 void ReadXcodeOptions(TableReader& r, Target& target, const std::string& name) {
   const int iconLine = r.LineOf("apple-icon"), appLine = r.LineOf("app-target");
   const std::optional<bool> icon = r.Bool("apple-icon");
   const std::optional<std::string> app = r.String("app-target", "the name of an app target");
-  if (target.framework != Framework::Xcode) {
-    if (icon) r.Fail(iconLine, "apple-icon", "only an xcode target writes the layered .icon, not " + name);
-    if (app) r.Fail(appLine, "app-target", "only an xcode target has app targets to choose, not " + name);
+  constexpr std::string_view kWhich = "xcode, flutter, capacitor and react-native targets";
+  if (!HasXcodeApp(target.framework)) {
+    if (icon) r.Fail(iconLine, "apple-icon", "the layered .icon is for " + std::string(kWhich) + ", not " + name);
+    if (app) r.Fail(appLine, "app-target", "an app target is chosen in " + std::string(kWhich) + ", not " + name);
     return;
   }
   target.appleIcon = icon.value_or(false);
@@ -431,6 +433,11 @@ void CheckCharacters(std::string_view text, const std::string& fileName) {
 bool WritesSplash(Framework framework) {
   return framework == Framework::Capacitor || framework == Framework::Flutter || framework == Framework::ReactNative ||
          framework == Framework::Android || framework == Framework::Xcode;
+}
+
+bool HasXcodeApp(Framework framework) {
+  return framework == Framework::Xcode || framework == Framework::Flutter || framework == Framework::Capacitor ||
+         framework == Framework::ReactNative;
 }
 
 std::string_view FrameworkTable(Framework framework) {

@@ -27,10 +27,11 @@
 //   folder = "."                          its folder, relative to this file
 //   splash = true                         write its splash screens
 //   edit = true                           edit the files it owns that must name ours
-//   apple-icon = true                     (xcode) the layered AppIcon.icon beside the
-//                                         asset catalog, the app's icon in Xcode 26
-//   app-target = "App"                    (xcode) the app target of project.pbxproj
-//                                         to edit, where it has several
+//   apple-icon = true                     the layered AppIcon.icon beside the iOS
+//                                         app's asset catalog, its icon in Xcode 26
+//                                         (xcode, flutter, capacitor, react-native)
+//   app-target = "App"                    the app target of project.pbxproj to
+//                                         edit, where it has several (the same)
 //   filter, padding, background, optimize, icns-shape, macos-shadow
 //                                         as in [options]
 //
@@ -112,6 +113,9 @@ struct Splash {
 
 // Whether sync writes splash screens for the framework's projects.
 bool WritesSplash(Framework framework);
+// Whether the framework's projects hold an iOS app's Xcode project whose
+// project.pbxproj sync may edit (apple-icon, app-target).
+bool HasXcodeApp(Framework framework);
 
 struct Target {
   Framework framework = Framework::Flutter;
@@ -123,7 +127,7 @@ struct Target {
   bool macosShadow = false;  // the grid's drop shadow (the .icns on it, the macOS app icon set)
   bool splash = false;
   bool edit = true;
-  bool appleIcon = false;  // the layered .icon of an Xcode app (xcode targets)
+  bool appleIcon = false;  // the layered .icon of the iOS app (targets with an Xcode project)
   std::string appTarget;   // the app target of an Xcode project; empty: its only one
 };
 

@@ -146,10 +146,6 @@ class Edits {
     const std::size_t newline = at == 0 ? std::string::npos : text_.rfind('\n', at - 1);
     return newline == std::string::npos ? 0 : newline + 1;
   }
-  std::size_t NextLine(std::size_t at) const {
-    const std::size_t newline = text_.find('\n', at);
-    return newline == std::string::npos ? text_.size() : newline + 1;
-  }
   // Whether only spaces and tabs stand between the line's start and `at`.
   bool FirstOnLine(std::size_t at) const {
     for (std::size_t i = LineStart(at); i < at; ++i)
@@ -188,8 +184,7 @@ class Edits {
     }
     // Each item added ends in ", "; the array's own last item may lack its
     // comma.
-    const bool comma = array.items.empty() || text_.find(',', array.items.back().end) < close ||
-                       !itemsAdded_.insert(array.begin).second;
+    const bool comma = array.items.empty() || array.trailingComma || !itemsAdded_.insert(array.begin).second;
     Insert(close, (comma ? "" : ", ") + item + ", ");
   }
 
@@ -309,6 +304,7 @@ class Editor {
         NewObject("PBXFileReference", ref,
                   ref + " /* " + name + " */ = {isa = PBXFileReference; " +
                       (type.empty() ? std::string() : "lastKnownFileType = " + type + "; ") +
+                      (sub.empty() ? std::string() : "name = " + PbxprojString(name) + "; ") +
                       "path = " + PbxprojString(path) + "; sourceTree = \"<group>\"; };");
         edits_.AddItem(*group->Find("children"), ref + " /* " + name + " */");
       }
@@ -350,10 +346,14 @@ class Editor {
       for (const Member& m : project_.objects().members)
         if (m.value.StringOf("isa") == isa) same.push_back(&m);
       if (same.empty()) Fail("has no " + isa + " objects");
-      for (const auto& entry : entries) {
-        const std::string& id = entry.first;
-        const auto after = std::find_if(same.begin(), same.end(), [&id](const Member* m) { return m->key > id; });
-        edits_.Insert(after != same.end() ? edits_.LineStart((*after)->keyBegin) : edits_.NextLine(same.back()->end), entry.second);
+      for (const auto& [id, line] : entries) {
+        const std::string& key = id;
+        const auto after = std::find_if(same.begin(), same.end(), [&key](const Member* m) { return m->key > key; });
+        // On a line of its own before the next object, or after the last:
+        // right after its ';' (the rest of that line may open a comment).
+        if (after == same.end()) edits_.Insert(same.back()->end, "\n" + line.substr(0, line.size() - 1));
+        else if (edits_.FirstOnLine((*after)->keyBegin)) edits_.Insert(edits_.LineStart((*after)->keyBegin), line);
+        else edits_.Insert((*after)->keyBegin, line.substr(2, line.size() - 3) + " ");
       }
     }
   }

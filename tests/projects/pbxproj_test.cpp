@@ -232,7 +232,26 @@ TEST(XcodeProject, NamesTheNewFilesAndSettingsInTheAppTargetOnly) {
                                "\t\t\t\t000000000000000000000010 /* Assets.xcassets */, FD73CBF9C58FBB5C6A3AA605 /* LaunchScreen.storyboard */, "
                                "065F9803D3CF5F6729189FCC /* AppIcon.icon */, );");
 
+  // React Native's layout: a group of no folder, whose references name
+  // their paths from the project's folder (and their names apart).
+  const auto inFolder = [](std::string text) {
+    const std::string catalog = "lastKnownFileType = folder.assetcatalog; path = Assets.xcassets;";
+    text.replace(text.find(catalog), catalog.size(), "lastKnownFileType = folder.assetcatalog; name = Assets.xcassets; path = App/Assets.xcassets;");
+    const std::string path = "\t\t\tpath = App;\n";
+    return text.replace(text.find(path), path.size(), "\t\t\tname = App;\n");
+  };
+  XcodeAppEdit iconInFolder = Edit(false);
+  iconInFolder.resources = {"AppIcon.icon"};
+  const Parts inFolderAdded{
+      .buildFiles = "\t\tE296C6950C21C50C81FED8A9 /* AppIcon.icon in Resources */ = {isa = PBXBuildFile; fileRef = B2E51F46A8423F7386E99EAC /* AppIcon.icon */; };\n",
+      .fileReferences = "\t\tB2E51F46A8423F7386E99EAC /* AppIcon.icon */ = {isa = PBXFileReference; lastKnownFileType = folder.iconcomposer.icon; "
+                        "name = AppIcon.icon; path = App/AppIcon.icon; sourceTree = \"<group>\"; };\n",
+      .children = "\t\t\t\tB2E51F46A8423F7386E99EAC /* AppIcon.icon */,\n",
+      .resources = "\t\t\t\tE296C6950C21C50C81FED8A9 /* AppIcon.icon in Resources */,\n",
+      .settings = kIconName};
+
   const Case cases[] = {
+      {"a group of no folder (React Native's)", inFolder(Project(Parts{})), inFolder(Project(inFolderAdded)), iconInFolder},
       {"a generated Info.plist: three entries a file and two settings", Project(generated), Project(added), Edit(true)},
       {"the entries there already: the bytes kept", Project(added), Project(added), Edit(true)},
       {"its own Info.plist: no launch storyboard setting", Project(ownPlist), Project(ownPlistAdded), Edit(false)},
@@ -241,6 +260,9 @@ TEST(XcodeProject, NamesTheNewFilesAndSettingsInTheAppTargetOnly) {
       {"a localized storyboard there: built by its variant group", Project(variant), Project(variantAdded), Edit(true)},
       {"settings on one line", Project(oneLine), Project(oneLineAdded), iconOnly},
       {"children on one line", oneLineChildren, oneLineChildrenAdded, Edit(true)},
+      {"children on one line, a comma in a comment after the last",
+       std::string(oneLineChildren).replace(oneLineChildren.find("*/);"), 4, "*/ /* a, b */);"),
+       std::string(oneLineChildrenAdded).replace(oneLineChildrenAdded.find("*/, FD73"), 8, "*/ /* a, b */, FD73"), Edit(true)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -43,6 +43,7 @@ padding = "8%"
 optimize = true
 [targets.flutter]
 splash = true
+apple-icon = true
 [targets.electron]
 folder = "desktop"
 background = "none"
@@ -79,7 +80,8 @@ app-target = "My App"
   EXPECT_FALSE(p.targets[0].icnsOnGrid || p.targets[0].macosShadow);
   EXPECT_FALSE(p.targets[1].optimize);  // its own
   EXPECT_TRUE(p.targets[1].icnsOnGrid && p.targets[1].macosShadow);
-  EXPECT_FALSE(p.targets[0].appleIcon || p.targets[1].appleIcon);
+  EXPECT_TRUE(p.targets[0].appleIcon);
+  EXPECT_FALSE(p.targets[1].appleIcon);
   EXPECT_TRUE(p.targets[2].splash && p.targets[2].appleIcon);
   EXPECT_EQ(p.targets[2].appTarget, "My App");
 }
@@ -119,8 +121,8 @@ TEST(ProjectFile, RefusesEachFaultWithItsLineKeyAndReason) {
       {ok + "masters = { 16x = \"a.png\" }\n" + target, "velmora.toml:3: sources.masters.16x: is not an edge length from 1 to 4096"},
       {ok + "[sources.android-layers]\nbackground = \"../bg.png\"\n" + target, "velmora.toml:4: sources.android-layers.background: '../bg.png' leaves the project"},
       {ok + target + "[targets.android]\n[targets.flutter2]\n", "velmora.toml:5: targets.flutter2: is not a framework (tauri, capacitor, electron, flutter, react-native, android, xcode)"},
-      {ok + target + "apple-icon = true\n", "velmora.toml:4: targets.flutter.apple-icon: only an xcode target writes the layered .icon, not flutter"},
-      {ok + target + "app-target = \"App\"\n", "velmora.toml:4: targets.flutter.app-target: only an xcode target has app targets to choose, not flutter"},
+      {ok + "[targets.electron]\napple-icon = true\n", "velmora.toml:4: targets.electron.apple-icon: the layered .icon is for xcode, flutter, capacitor and react-native targets, not electron"},
+      {ok + "[targets.tauri]\napp-target = \"App\"\n", "velmora.toml:4: targets.tauri.app-target: an app target is chosen in xcode, flutter, capacitor and react-native targets, not tauri"},
       {ok + "[targets.xcode]\napple-icon = \"yes\"\n", "velmora.toml:4: targets.xcode.apple-icon: must be true or false"},
       {ok + "[targets.xcode]\napp-target = \"\"\n", "velmora.toml:4: targets.xcode.app-target: is empty"},
       {ok + "[targets.xcode]\napp-target = 1\n", "velmora.toml:4: targets.xcode.app-target: must be a string (the name of an app target)"},
