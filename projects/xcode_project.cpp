@@ -334,7 +334,7 @@ class Editor {
   }
 
   void NewObject(const std::string& isa, const std::string& id, const std::string& line) {
-    newObjects_[isa].push_back({id, "\t\t" + line + "\n"});
+    newObjects_[isa].push_back({id, line});
   }
 
   // The new objects, each in its section sorted by id. The sections are
@@ -351,9 +351,9 @@ class Editor {
         const auto after = std::find_if(same.begin(), same.end(), [&key](const Member* m) { return m->key > key; });
         // On a line of its own before the next object, or after the last:
         // right after its ';' (the rest of that line may open a comment).
-        if (after == same.end()) edits_.Insert(same.back()->end, "\n" + line.substr(0, line.size() - 1));
-        else if (edits_.FirstOnLine((*after)->keyBegin)) edits_.Insert(edits_.LineStart((*after)->keyBegin), line);
-        else edits_.Insert((*after)->keyBegin, line.substr(2, line.size() - 3) + " ");
+        if (after == same.end()) edits_.Insert(same.back()->end, "\n\t\t" + line);
+        else if (edits_.FirstOnLine((*after)->keyBegin)) edits_.Insert(edits_.LineStart((*after)->keyBegin), "\t\t" + line + "\n");
+        else edits_.Insert((*after)->keyBegin, line + " ");
       }
     }
   }
