@@ -10,6 +10,8 @@
 #   - a second sync changes nothing;
 #   - an app target with an Info.plist of its own gets the storyboard's
 #     name there, not in its build settings;
+#   - a Capacitor app's iOS project gets the layered icon alike, and
+#     without its .xcodeproj the target is a project file error;
 #   - a project with two app targets is a project file error naming them
 #     (exit 2) until app-target names one;
 #   - a project.pbxproj that does not parse stops the sync with its path,
@@ -83,6 +85,22 @@ grep -q '<key>UILaunchStoryboardName</key>' "$own/App/Info.plist" || check_faile
   check_failed "own Info.plist: the build settings name the storyboard too"
 node "$here/pbxproj_check.js" "$own/App.xcodeproj/project.pbxproj" LaunchScreen.storyboard=file.storyboard >/dev/null ||
   check_failed "own Info.plist: the xcode package does not find the storyboard"
+
+# A Capacitor app's iOS project (ios/App/App.xcodeproj, the app's folder
+# ios/App/App: the layout of the Xcode fixture) gets the layered icon too.
+capacitor=$work/capacitor
+cp -r "$data/projects/capacitor" "$capacitor"
+cp -r "$data/projects/xcode/App.xcodeproj" "$capacitor/ios/App/"
+cp "$data/window/basn6a08.png" "$capacitor/icon.png"
+printf '%s\n' '[sources]' 'icon = "icon.png"' '[targets.capacitor]' 'apple-icon = true' >"$capacitor/velmora.toml"
+"$cli" sync --project "$capacitor" >/dev/null 2>"$work/err" || check_failed "capacitor: sync failed: $(cat "$work/err")"
+[ -f "$capacitor/ios/App/App/AppIcon.icon/icon.json" ] || check_failed "capacitor: no ios/App/App/AppIcon.icon"
+node "$here/pbxproj_check.js" "$capacitor/ios/App/App.xcodeproj/project.pbxproj" AppIcon.icon=folder.iconcomposer.icon \
+  ASSETCATALOG_COMPILER_APPICON_NAME=AppIcon >/dev/null || check_failed "capacitor: the xcode package does not find the icon"
+rm -r "$capacitor/ios/App/App.xcodeproj"
+err=$("$cli" sync --project "$capacitor" 2>&1 >/dev/null); status=$?
+[ $status -eq 2 ] && [ "$err" = "velmora-cli: velmora.toml:3: targets.capacitor: no .xcodeproj in 'ios/App' to build the new files into" ] ||
+  check_failed "capacitor without its Xcode project: exit $status, '$err'"
 
 # Two app targets: the file must name one.
 git -C "$project" checkout -q HEAD~1 -- App.xcodeproj/project.pbxproj
