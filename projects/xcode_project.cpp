@@ -175,17 +175,18 @@ class Edits {
     else Insert(close, member + " ");
   }
 
-  // An item added at the end of an array.
+  // An item added at the end of an array: on a line of its own where the
+  // array closes on one, else before the ')'. Each item added ends in ',';
+  // the array's own last item gets the comma it may lack, once.
   void AddItem(const PlistValue& array, const std::string& item) {
     const std::size_t close = array.end - 1;
+    const bool lacksComma = !array.items.empty() && !array.trailingComma && itemsAdded_.insert(array.begin).second;
     if (FirstOnLine(close)) {
+      if (lacksComma) Insert(array.items.back().end, ",");
       Insert(LineStart(close), Indent(close) + "\t" + item + ",\n");
       return;
     }
-    // Each item added ends in ", "; the array's own last item may lack its
-    // comma.
-    const bool comma = array.items.empty() || array.trailingComma || !itemsAdded_.insert(array.begin).second;
-    Insert(close, (comma ? "" : ", ") + item + ", ");
+    Insert(close, (lacksComma ? ", " : "") + item + ", ");
   }
 
   bool empty() const { return edits_.empty(); }
