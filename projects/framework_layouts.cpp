@@ -14,6 +14,7 @@
 #include "icons/packager/android_set.h"
 #include "icons/packager/desktop_icons.h"
 #include "icons/packager/android_splash.h"
+#include "icons/packager/apple_icon.h"
 #include "icons/packager/ios_splash.h"
 #include "icons/packager/macos_set.h"
 #include "icons/packager/web_set.h"
@@ -21,6 +22,7 @@
 #include "platform/paths.h"
 #include "projects/html_head.h"
 #include "projects/owned_files.h"
+#include "projects/xcode_project.h"
 
 namespace velmora::projects {
 
@@ -117,6 +119,7 @@ class Planner {
   std::vector<PlannedFile> Plan() {
     PlanIcons();
     if (target_.splash && project_.splash) PlanSplash();
+    if (target_.edit && !xcodeResources_.empty()) XcodeProjectEdit();
     for (const std::string& path : ownedTextOrder_)
       files_.push_back({path, [text = ownedTexts_.at(path)] { return TextBytes(text); }});
     return std::move(files_);
@@ -184,6 +187,15 @@ class Planner {
                     JoinPath(*app, "Info.plist"));
         break;
       case Framework::Android: AndroidChildThemeSplash(logo, look, Path("app/src/main")); break;
+      case Framework::Xcode: {
+        // The storyboard beside the app's catalog, in the app's folder.
+        const IosSplashPlaces places{.storyboardFolder = fs::path(xcodeCatalog_).parent_path().generic_string(),
+                                     .catalogFolder = xcodeCatalog_};
+        Add(PlanIosSplash(logo, look, places));
+        xcodeResources_.push_back(places.storyboardFile);
+        xcodeStoryboard_ = fs::path(places.storyboardFile).stem().string();
+        break;
+      }
       default: break;
     }
   }
@@ -334,7 +346,10 @@ class Planner {
 
   void Capacitor() {
     if (IsFolder(Path("android"))) Android(Path("android/app/src/main/res"));
-    if (IsFolder(Path("ios"))) Ios(Path("ios/App/App/Assets.xcassets"));
+    if (IsFolder(Path("ios"))) {
+      Ios(Path("ios/App/App/Assets.xcassets"));
+      AppleIcon(Path("ios/App"), Path("ios/App/App/Assets.xcassets"));
+    }
     for (const char* web : {"public", "src/assets"})
       if (IsFolder(Path(web))) {
         const std::span<const std::uint8_t> svg = pictures_.FaviconSvg();
@@ -387,7 +402,10 @@ class Planner {
 
   void Flutter() {
     if (IsFolder(Path("android"))) Android(Path("android/app/src/main/res"));
-    if (IsFolder(Path("ios"))) Ios(Path("ios/Runner/Assets.xcassets"));
+    if (IsFolder(Path("ios"))) {
+      Ios(Path("ios/Runner/Assets.xcassets"));
+      AppleIcon(Path("ios"), Path("ios/Runner/Assets.xcassets"));
+    }
     if (IsFolder(Path("web"))) {
       IconRenderer& web = pictures_.Icon(Platform::Web);
       for (const NamedSize& f : kFlutterWebIcons) files_.push_back(Png(web, Path("web/" + std::string(f.name)), f.pixels, style()));
@@ -422,6 +440,7 @@ class Planner {
         throw ProjectFileError(project_.fileName, target_.line, "targets.react-native",
                                "ios/ has no app folder with an Images.xcassets asset catalog");
       Ios(JoinPath(*app, "Images.xcassets"));
+      AppleIcon(Path("ios"), JoinPath(*app, "Images.xcassets"));
     }
   }
 
@@ -452,6 +471,78 @@ class Planner {
       throw ProjectFileError(project_.fileName, target_.line, "targets.xcode",
                              "no Assets.xcassets asset catalog in '" + target_.folder + "'");
     Ios(catalogs.front());
+    AppleIcon(folder_, catalogs.front());
+  }
+
+  // With apple-icon, the layered icon beside the iOS app's catalog, named
+  // as the app icon set so that the app icon's build setting names both:
+  // Xcode 26 builds the icon from the .icon, earlier Xcodes from the set.
+  // `project` is the folder of the app's .xcodeproj. (The catalog is
+  // remembered for the splash screen of a plain Xcode app too.)
+  void AppleIcon(const std::string& project, const std::string& catalog) {
+    xcodeFolder_ = project;
+    xcodeCatalog_ = catalog;
+    if (!target_.appleIcon) return;
+    const std::string name = "AppIcon";
+    Add(PlanAppleIcon(pictures_.Icon(Platform::Ios), JoinPath(fs::path(catalog).parent_path().generic_string(), name + ".icon"),
+                      style(), pictures_.IosAppearances()));
+    xcodeResources_.push_back(name + ".icon");
+    xcodeSettings_.push_back({"ASSETCATALOG_COMPILER_APPICON_NAME", name});
+  }
+
+  // project.pbxproj of the target's Xcode project naming the files written
+  // beside its catalog, and the launch storyboard named in the app's
+  // Info.plist: the file the app target names (INFOPLIST_FILE), else the
+  // INFOPLIST_KEY_ build setting of an Info.plist the build generates.
+  void XcodeProjectEdit() {
+    std::vector<std::string> projects;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(xcodeFolder_, error))
+      if (entry.path().extension() == ".xcodeproj" && entry.is_directory()) projects.push_back(entry.path().filename().string());
+    std::sort(projects.begin(), projects.end());
+    const auto fail = [this](const std::string& what) {
+      throw ProjectFileError(project_.fileName, target_.line, "targets." + std::string(FrameworkTable(target_.framework)), what);
+    };
+    const std::string shown = fs::path(xcodeFolder_).lexically_relative(folder_).generic_string();
+    if (projects.empty()) fail("no .xcodeproj in '" + shown + "' to build the new files into");
+    if (projects.size() > 1) {
+      std::string names;
+      for (const std::string& p : projects) names += (names.empty() ? "" : ", ") + p;
+      fail("'" + shown + "' holds several Xcode projects (" + names + ")");
+    }
+    const std::string path = JoinPath(JoinPath(xcodeFolder_, projects.front()), "project.pbxproj");
+    std::string* text = OwnedText(path);
+    if (text == nullptr) fail(projects.front() + " has no project.pbxproj");
+    XcodeAppEdit edit{.target = target_.appTarget,
+                      .catalog = fs::path(xcodeCatalog_).lexically_relative(xcodeFolder_).generic_string(),
+                      .resources = xcodeResources_,
+                      .settings = xcodeSettings_};
+    if (edit.target.empty()) {
+      const std::vector<std::string> apps = XcodeAppTargets(*text, path);
+      if (apps.size() > 1) {
+        std::string names;
+        for (const std::string& a : apps) names += (names.empty() ? "'" : ", '") + a + "'";
+        fail(projects.front() + " has several app targets (" + names + "): name one with app-target");
+      }
+    }
+    if (!xcodeStoryboard_.empty()) {
+      const XcodeInfoPlist info = ReadXcodeInfoPlist(*text, path, edit.target);
+      bool named = false;
+      for (const std::string& file : info.files) {
+        const std::string plist = ProjectFilePath(xcodeFolder_, file);
+        if (plist.compare(0, folder_.size() + 1, folder_ + "/") != 0)
+          throw OwnedFileError(path + ": INFOPLIST_FILE '" + file + "' is outside the project's folder");
+        if (std::string* plistText = OwnedText(plist)) {
+          *plistText = WithLaunchStoryboard(*plistText, plist, xcodeStoryboard_);
+          named = true;
+        }
+      }
+      if (!named && !info.generated)
+        throw OwnedFileError(path + ": the app target's Info.plist is neither a file (INFOPLIST_FILE) nor generated "
+                                    "(GENERATE_INFOPLIST_FILE = YES): nothing can name the launch storyboard");
+      if (!named) edit.settings.push_back({"INFOPLIST_KEY_" + std::string(kLaunchStoryboardKey), xcodeStoryboard_});
+    }
+    *text = WithXcodeAppEdit(*text, path, edit);
   }
 
   const Project& project_;
@@ -461,6 +552,14 @@ class Planner {
   std::vector<PlannedFile> files_;
   std::map<std::string, std::string> ownedTexts_;
   std::vector<std::string> ownedTextOrder_;
+  // The folder of the iOS app's .xcodeproj, its asset catalog, and what
+  // project.pbxproj must name: the files beside the catalog, the build
+  // settings, the launch storyboard (of a plain Xcode app).
+  std::string xcodeFolder_;
+  std::string xcodeCatalog_;
+  std::vector<std::string> xcodeResources_;
+  std::vector<std::pair<std::string, std::string>> xcodeSettings_;
+  std::string xcodeStoryboard_;
 };
 
 }  // namespace

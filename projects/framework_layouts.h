@@ -80,10 +80,18 @@ class TargetPictures {
 //                 catalog sets, public/splash (startup images, their links
 //                 in the web app's page: src/index.html, public/index.html,
 //                 index.html or the capacitor config's webDir/index.html)
+//   React Native  ios/<App>/LaunchScreen.storyboard and its catalog sets
+//   Xcode         LaunchScreen.storyboard beside the asset catalog, and its
+//                 catalog sets; with apple-icon, AppIcon.icon there too;
+//                 both named in project.pbxproj (a file reference, the app
+//                 group's child, the app target's resources) where the
+//                 target allows edits, and the storyboard in the app's
+//                 Info.plist or its INFOPLIST_KEY_ build setting
 //
 // Where the target may not edit the page, or there is none, the startup
 // images' links are written to the snippet file beside them instead.
-//   React Native  ios/<App>/LaunchScreen.storyboard and its catalog sets Throws ProjectFileError when the
+//
+// Throws ProjectFileError when the
 // folder lacks what the framework must have (an Xcode target without an
 // asset catalog).
 std::vector<PlannedFile> PlanTargetIcons(const Project& project, const Target& target, const std::string& root,

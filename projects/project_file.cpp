@@ -267,6 +267,26 @@ void ReadSplash(TableReader& top, Project& project) {
   project.splash = splash;
 }
 
+// The options of a target with an iOS Xcode project (a plain Xcode app,
+// and the iOS parts of Flutter, Capacitor and React Native): the layered
+// icon, and which app target of project.pbxproj is edited.
+void ReadXcodeOptions(TableReader& r, Target& target, const std::string& name) {
+  const int iconLine = r.LineOf("apple-icon"), appLine = r.LineOf("app-target");
+  const std::optional<bool> icon = r.Bool("apple-icon");
+  const std::optional<std::string> app = r.String("app-target", "the name of an app target");
+  constexpr std::string_view kWhich = "xcode, flutter, capacitor and react-native targets";
+  if (!HasXcodeApp(target.framework)) {
+    if (icon) r.Fail(iconLine, "apple-icon", "the layered .icon is for " + std::string(kWhich) + ", not " + name);
+    if (app) r.Fail(appLine, "app-target", "an app target is chosen in " + std::string(kWhich) + ", not " + name);
+    return;
+  }
+  target.appleIcon = icon.value_or(false);
+  if (app) {
+    if (app->empty()) r.Fail(appLine, "app-target", "is empty");
+    target.appTarget = *app;
+  }
+}
+
 void ReadTargets(TableReader& top, Project& project, const Target& defaults) {
   const toml::table* table = top.Table("targets");
   if (table == nullptr || table->empty())
@@ -294,10 +314,11 @@ void ReadTargets(TableReader& top, Project& project, const Target& defaults) {
     tr.Look(target);
     target.splash = tr.Bool("splash").value_or(false);
     target.edit = tr.Bool("edit").value_or(true);
+    ReadXcodeOptions(tr, target, name);
     tr.Finish();
     if (target.splash && !WritesSplash(target.framework))
       tr.Fail(tr.LineOf("splash"), "splash",
-              "sync writes no splash screen for " + name + " projects (Capacitor, Flutter, React Native and Android have them)");
+              "sync writes no splash screen for " + name + " projects (Capacitor, Flutter, React Native, Android and Xcode have them)");
     if (tr.Has("android-notification") && !WritesAndroidResources(target.framework))
       tr.Fail(tr.LineOf("android-notification"), "android-notification",
               "sync writes no Android resources for " + name +
@@ -440,7 +461,12 @@ void CheckCharacters(std::string_view text, const std::string& fileName) {
 
 bool WritesSplash(Framework framework) {
   return framework == Framework::Capacitor || framework == Framework::Flutter || framework == Framework::ReactNative ||
-         framework == Framework::Android;
+         framework == Framework::Android || framework == Framework::Xcode;
+}
+
+bool HasXcodeApp(Framework framework) {
+  return framework == Framework::Xcode || framework == Framework::Flutter || framework == Framework::Capacitor ||
+         framework == Framework::ReactNative;
 }
 
 bool WritesAndroidResources(Framework framework) {

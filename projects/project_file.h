@@ -34,6 +34,11 @@
 //   folder = "."                          its folder, relative to this file
 //   splash = true                         write its splash screens
 //   edit = true                           edit the files it owns that must name ours
+//   apple-icon = true                     the layered AppIcon.icon beside the iOS
+//                                         app's asset catalog, its icon in Xcode 26
+//                                         (xcode, flutter, capacitor, react-native)
+//   app-target = "App"                    the app target of project.pbxproj to
+//                                         edit, where it has several (the same)
 //   filter, padding, background, optimize, icns-shape, macos-shadow,
 //   android-notification, ico-sizes       as in [options]
 //
@@ -117,6 +122,9 @@ struct Splash {
 
 // Whether sync writes splash screens for the framework's projects.
 bool WritesSplash(Framework framework);
+// Whether the framework's projects hold an iOS app's Xcode project whose
+// project.pbxproj sync may edit (apple-icon, app-target).
+bool HasXcodeApp(Framework framework);
 
 struct Target {
   Framework framework = Framework::Flutter;
@@ -133,6 +141,8 @@ struct Target {
   std::string androidNotification;
   // The sizes of the .ico files (ico-sizes); empty for kIcoSizes.
   std::vector<int> icoSizes;
+  bool appleIcon = false;  // the layered .icon of the iOS app (targets with an Xcode project)
+  std::string appTarget;   // the app target of an Xcode project; empty: its only one
 };
 
 // Whether the framework's targets write Android resources, and a .ico.

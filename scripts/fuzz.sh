@@ -10,7 +10,9 @@
 #
 # SECONDS defaults to 60 per target; TARGET is the name of a picture kind (a
 # row of the registry, graphics/kinds.cpp), whole_path, project_file (the
-# velmora.toml reader, seeded from the .toml files in tests/data) or
+# velmora.toml reader, seeded from the .toml files in tests/data), pbxproj
+# (the project.pbxproj reader and the Xcode app target's edits, seeded from
+# the project.pbxproj files in tests/data) or
 # svg_favicon (the favicon's light and dark drawings combined, seeded from
 # pairs of the .svg files in tests/data) or html_head (sync's edit of an app's
 # index.html, seeded from the .html files in tests/data) (default: all).
@@ -67,7 +69,7 @@ while read -r name byte extensions; do
 done < <("$build/fuzz/kind_list")
 [ ${#kinds[@]} -gt 0 ] || { echo "fuzz.sh: kind_list printed no picture kinds" >&2; exit 2; }
 
-all=("${kinds[@]}" whole_path project_file svg_favicon html_head)
+all=("${kinds[@]}" whole_path project_file pbxproj svg_favicon html_head)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 for t in "${targets[@]}"; do
@@ -88,17 +90,26 @@ seed_files() {
   fi
 }
 
+# The files of tests/data whose names match the pattern, and the target's
+# regression files, into the seed folder.
+copy_named_seeds() {
+  local dir=$1 pattern=$2 target=$3 f i=0
+  while IFS= read -r f; do
+    cp "$f" "$dir/$i-$(basename "$f")"
+    i=$((i + 1))
+  done < <(find tests/data -name "$pattern" -type f | sort; find "tests/data/regressions/$target" -maxdepth 1 -type f ! -name '*.md' 2>/dev/null)
+}
+
 make_seeds() {
   local target=$1 dir=$2
   rm -rf "$dir"
   mkdir -p "$dir"
-  if [ "$target" = project_file ] || [ "$target" = html_head ]; then
-    local f i=0 ext=toml
-    [ "$target" = project_file ] || ext=html
-    while IFS= read -r f; do
-      cp "$f" "$dir/$i-$(basename "$f")"
-      i=$((i + 1))
-    done < <(find tests/data -name "*.$ext" -type f | sort; find "tests/data/regressions/$target" -maxdepth 1 -type f ! -name '*.md' 2>/dev/null)
+  if [ "$target" = project_file ]; then
+    copy_named_seeds "$dir" '*.toml' project_file
+  elif [ "$target" = html_head ]; then
+    copy_named_seeds "$dir" '*.html' html_head
+  elif [ "$target" = pbxproj ]; then
+    copy_named_seeds "$dir" '*.pbxproj' pbxproj
   elif [ "$target" = svg_favicon ]; then
     # Pairs of the SVG drawings in tests/data: light, a NUL byte, dark.
     local light dark i=0

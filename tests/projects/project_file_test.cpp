@@ -46,6 +46,7 @@ optimize = true
 android-notification = "ic_stat_app"
 [targets.flutter]
 splash = true
+apple-icon = true
 [targets.electron]
 folder = "desktop"
 background = "none"
@@ -54,6 +55,11 @@ optimize = false
 icns-shape = "macos"
 macos-shadow = true
 ico-sizes = "windows-app"
+[targets.xcode]
+folder = "ios"
+splash = true
+apple-icon = true
+app-target = "My App"
 )");
   EXPECT_EQ(p.sources.icon.path, "art/icon.png");
   EXPECT_EQ(p.sources.icon.line, 3);
@@ -66,7 +72,7 @@ ico-sizes = "windows-app"
   ASSERT_TRUE(p.splash);
   EXPECT_EQ(p.splash->darkBackground.r, 0);
   EXPECT_EQ(p.splash->background.r, 0xff);  // the default
-  ASSERT_EQ(p.targets.size(), 2u);
+  ASSERT_EQ(p.targets.size(), 3u);
   EXPECT_EQ(p.targets[0].framework, Framework::Flutter);
   EXPECT_TRUE(p.targets[0].splash);
   EXPECT_EQ(p.targets[0].style.filter, ResampleFilter::Lanczos);  // from [options]
@@ -86,6 +92,10 @@ ico-sizes = "windows-app"
   EXPECT_EQ(p.targets[1].androidNotification, "ic_stat_app");
   EXPECT_TRUE(p.targets[0].icoSizes.empty());  // the default sizes
   EXPECT_EQ(p.targets[1].icoSizes, std::vector<int>(WindowsAppSizes.begin(), WindowsAppSizes.end()));
+  EXPECT_TRUE(p.targets[0].appleIcon);
+  EXPECT_FALSE(p.targets[1].appleIcon);
+  EXPECT_TRUE(p.targets[2].splash && p.targets[2].appleIcon);
+  EXPECT_EQ(p.targets[2].appTarget, "My App");
 }
 
 // Each fault is reported at its line, with the key and what is wrong.
@@ -114,7 +124,7 @@ TEST(ProjectFile, RefusesEachFaultWithItsLineKeyAndReason) {
       {ok + "[splash]\nbackground = \"#fff\"\n" + target, "velmora.toml:3: splash.logo: is missing: the splash screen's picture"},
       {ok + "[splash]\nlogo = \"l.png\"\ndark-background = \"dark\"\n" + target, "velmora.toml:5: splash.dark-background: 'dark' is not a colour (#RRGGBB, #RGB, white, black)"},
       {ok + "[splash]\nlogo = \"l.png\"\nweb = \"some\"\n" + target, "velmora.toml:5: splash.web: 'some' is not compact, full or none"},
-      {ok + "[splash]\nlogo = \"l.png\"\n[targets.tauri]\nsplash = true\n", "velmora.toml:6: targets.tauri.splash: sync writes no splash screen for tauri projects (Capacitor, Flutter, React Native and Android have them)"},
+      {ok + "[splash]\nlogo = \"l.png\"\n[targets.tauri]\nsplash = true\n", "velmora.toml:6: targets.tauri.splash: sync writes no splash screen for tauri projects (Capacitor, Flutter, React Native, Android and Xcode have them)"},
       {"[sources]\nicon = \"/etc/passwd\"\n" + target, "velmora.toml:2: sources.icon: '/etc/passwd' is not relative to the project file"},
       {"[sources]\nicon = \"art/../../x.png\"\n" + target, "velmora.toml:2: sources.icon: 'art/../../x.png' leaves the project"},
       {"[sources]\nicon = \"\"\n" + target, "velmora.toml:2: sources.icon: is empty"},
@@ -123,6 +133,11 @@ TEST(ProjectFile, RefusesEachFaultWithItsLineKeyAndReason) {
       {ok + "masters = { 16x = \"a.png\" }\n" + target, "velmora.toml:3: sources.masters.16x: is not an edge length from 1 to 4096"},
       {ok + "[sources.android-layers]\nbackground = \"../bg.png\"\n" + target, "velmora.toml:4: sources.android-layers.background: '../bg.png' leaves the project"},
       {ok + target + "[targets.android]\n[targets.flutter2]\n", "velmora.toml:5: targets.flutter2: is not a framework (tauri, capacitor, electron, flutter, react-native, android, xcode)"},
+      {ok + "[targets.electron]\napple-icon = true\n", "velmora.toml:4: targets.electron.apple-icon: the layered .icon is for xcode, flutter, capacitor and react-native targets, not electron"},
+      {ok + "[targets.tauri]\napp-target = \"App\"\n", "velmora.toml:4: targets.tauri.app-target: an app target is chosen in xcode, flutter, capacitor and react-native targets, not tauri"},
+      {ok + "[targets.xcode]\napple-icon = \"yes\"\n", "velmora.toml:4: targets.xcode.apple-icon: must be true or false"},
+      {ok + "[targets.xcode]\napp-target = \"\"\n", "velmora.toml:4: targets.xcode.app-target: is empty"},
+      {ok + "[targets.xcode]\napp-target = 1\n", "velmora.toml:4: targets.xcode.app-target: must be a string (the name of an app target)"},
       {"targets = \"flutter\"\n" + ok, "velmora.toml:1: targets: must be a table"},
       {"[sources]\nicon = \"a.png\"\nicon = \"b.png\"\n", "velmora.toml:3: syntax: Error while parsing key-value pair: cannot redefine existing string 'icon'"},
       {"[sources\n", "velmora.toml:1: syntax: "},

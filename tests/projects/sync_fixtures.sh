@@ -218,6 +218,9 @@ for row in "${fixtures[@]}"; do
   # The outputs of [options] every fixture takes: notification icons where
   # Android resources are written, the windows-app sizes in each .ico.
   sed -i 's/^# android-notification = /android-notification = /; s/^# ico-sizes = /ico-sizes = /' "$project/velmora.toml"
+  # The Xcode app's layered icon beside its catalog (named in
+  # project.pbxproj, which pbxproj_consumer.sh reads with npm's parser).
+  [ "$name" != xcode ] || sed -i 's/^# apple-icon = false.*/apple-icon = true/' "$project/velmora.toml"
   "$cli" sync --project "$project" >"$work/sync.out" 2>"$work/sync.err" ||
     { check_failed "$name: sync failed: $(cat "$work/sync.err")"; continue; }
   for f in "$written" "$kept"; do [ -s "$project/$f" ] || check_failed "$name: sync did not write $f"; done
@@ -314,6 +317,9 @@ for f in flutter/android/app/src/main/res/values-v31/velmora_splash_theme.xml \
          capacitor/android/app/src/main/res/values-night-v31/velmora_splash_theme.xml \
          capacitor/ios/App/App/Assets.xcassets/VelmoraSplashLogo.imageset/VelmoraSplashLogo@3x.png \
          react-native/ios/RnApp/LaunchScreen.storyboard \
+         xcode/App/LaunchScreen.storyboard \
+         xcode/App/Assets.xcassets/VelmoraSplashLogo.imageset/VelmoraSplashLogo@2x.png \
+         xcode/App/AppIcon.icon/icon.json \
          react-native/android/app/src/main/res/values-v31/velmora_splash_theme.xml; do
   [ -s "$work/$f" ] || check_failed "no splash file $f"
 done
