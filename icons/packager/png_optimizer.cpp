@@ -431,9 +431,11 @@ struct BitStream {
 
 // The parts zopfli deflates at once. Zopfli itself deflates its input in
 // parts of 1,000,000 bytes one after another (ZopfliDeflate), each with the
-// window of the data before it; parts of this size on several threads gave
-// the same total on photo1024 (14 bytes smaller) and let the largest files
-// (12 MB of rows for the 2480 x 1200 splash screen) use every core.
+// window of the data before it; parts of this size on several threads
+// changed the bench totals by less than 0.02 % (photo1024 431 bytes
+// smaller, photo4096 2,600 larger than parts of 1,000,000) and let the
+// largest files (9 MB of rows for the 2480 x 1200 splash screen) use every
+// core: photo1024's packages in 5.2 s instead of 6.9 s.
 constexpr std::size_t kZopfliPart = 250000;
 
 // Zopfli's zlib stream of the data, its parts deflated on several threads.
@@ -492,24 +494,24 @@ constexpr std::size_t kReranked = 8;
 // Zopfli's iterations: zopflipng -m runs 60 on data below 200,000 bytes and
 // 20 above. Here, measured on the bench packages: photographs gain most
 // from iterations on their large rows (photo1024: 1 iteration 12,086,287
-// bytes, 5 12,013,925, 8 11,985,192, 10 11,974,698, each iteration about 4 s
-// of processor time), little on small ones (5 against 15: 3 KB); flat
-// pictures gain 0.05 % from 5 to 15 in twice the time.
+// bytes, 5 12,013,925, 8 11,985,192, 10 11,974,698, 13 11,961,748; photo4096
+// at 10 12,542,817 and at 13 12,532,661, each iteration about 4 s of
+// processor time on either), little on small ones (5 against 15: 3 KB);
+// flat pictures gain 0.05 % from 5 to 15 in twice the time.
 constexpr std::size_t kZopfliLarge = 200000;
 constexpr int kZopfliIterations = 5;
-constexpr int kZopfliIterationsLarge = 8;
+constexpr int kZopfliIterationsLarge = 10;
 
-int ZopfliIterations(std::size_t size) { return size < kZopfliLarge ? kZopfliIterations : kZopfliIterationsLarge; }
-
-// The final stream: the smaller of libdeflate's at its strongest level and
-// zopfli's. (Zopfli with few iterations sometimes loses: on logo1024 taking
-// zopfli's alone made 250 bytes more.)
+// The final stream: zopfli's, and for small data the smaller of it and
+// libdeflate's at its strongest level (zopfli with few iterations sometimes
+// loses there: on logo1024 taking zopfli's alone made 250 bytes more). On
+// large data zopfli's was the smaller on every file of the bench packages.
 std::vector<std::uint8_t> Strong(const std::vector<std::uint8_t>& data) {
+  if (data.size() >= kZopfliLarge) return Zopfli(data, kZopfliIterationsLarge);
   Deflater strong(kStrongLevel);
   strong.Compress(data);
   std::vector<std::uint8_t> stream = std::move(strong.Stream());
-  if (std::vector<std::uint8_t> z = Zopfli(data, ZopfliIterations(data.size())); z.size() < stream.size())
-    stream = std::move(z);
+  if (std::vector<std::uint8_t> z = Zopfli(data, kZopfliIterations); z.size() < stream.size()) stream = std::move(z);
   return stream;
 }
 
