@@ -31,10 +31,17 @@
 # The optimize job (--optimize-masters "photo1024 pal512 ..." to choose the
 # masters, --no-optimize to leave it out): every package from each bench
 # master with --optimize, against the default files run through `zopflipng
-# -m` (Debian: zopfli) and `optipng -o2`, each file on its own, as many at a
-# time as there are cores. Targets: the package PNG files' total bytes at
-# most zopflipng's, wall time at most 0.2 x zopflipng's, and every file's
-# pixels those of the default file (ImageMagick's `compare -metric AE` 0).
+# -m` (Debian: zopfli) and `optipng -o2`, each file on its own. The peers'
+# runs go through bench/reference.py, which keeps each file's output size
+# and run time in the work folder under the file's content hash and the
+# tool program's hash: a later run with the same files and programs reads
+# them instead of paying zopflipng's minutes again, and prints when they
+# were measured and under what load. A peer's wall time is that of its
+# per-file runs as many at a time as there are cores (each file to the first
+# free worker); velmora's is the median of 3 runs, with its default threads.
+# Targets, on every master: the package PNG files' bytes at most
+# zopflipng's, wall time at most 0.2 x zopflipng's, and every file's pixels
+# those of the default file (ImageMagick's `compare -metric AE` 0).
 #
 # The floor and the master pictures are built from the shared bench folder
 # beside the repository (../shared/bench), or from VELMORA_BENCH_SOURCE.
@@ -258,27 +265,37 @@ every_package() {
 }
 milliseconds() { echo $(($(date +%s%N) / 1000000)); }
 png_bytes() { find "$1" -name '*.png' -printf '%s\n' | awk '{s += $1} END {print s + 0}'; }
-# Each PNG file of $1 by the command, as many at a time as there are cores.
-each_png() { find "$1" -name '*.png' -print0 | xargs -0 -P "$(nproc)" -n 1 sh -c "$2"; }
+# The peers through bench/reference.py: each file once per tool program, its
+# figures kept in $work/reference for later runs (see there).
+reference() { python3 "$root/bench/reference.py" --cache "$work/reference" --jobs "$(nproc)" --out "$2" "$1" "$3"; }
+# A peer's total bytes and wall milliseconds from its summary.
+peer_figure() { python3 -c "import json, sys; r = json.load(open(sys.argv[1])); print(r['bytes'], round(r['wall_seconds'] * 1000))" "$1"; }
 echo
-echo "optimize job: every package with --optimize, against the default files through zopflipng -m and optipng -o2"
+echo "optimize job: every package with --optimize (the median of 3 runs), against the default files through"
+echo "zopflipng -m and optipng -o2, each file on its own, their wall time that of $(nproc) at a time"
 printf '%-10s %6s %12s %12s %9s %12s %10s %12s %9s %s\n' master files default velmora ms zopflipng ms optipng ms \
   pixels >"$work/optimize.txt"
 totals=(0 0 0 0 0 0 0)
+: >"$work/optimize-references.txt"
 for master in $optimize_masters; do
   base=$work/out/optimize-$master
   rm -rf "$base" && mkdir -p "$base"
   "$cli" --quiet $(every_package "$base/default") "$work/$master.png"
-  start=$(milliseconds)
-  "$cli" --quiet --optimize $(every_package "$base/velmora") "$work/$master.png"
-  velmora_ms=$(($(milliseconds) - start))
-  for peer in zopflipng optipng; do cp -r "$base/default" "$base/$peer"; done
-  start=$(milliseconds)
-  each_png "$base/zopflipng" 'zopflipng -m -y "$0" "$0" >/dev/null'
-  zopfli_ms=$(($(milliseconds) - start))
-  start=$(milliseconds)
-  each_png "$base/optipng" 'optipng -quiet -o2 "$0"'
-  optipng_ms=$(($(milliseconds) - start))
+  times=()
+  for run in 1 2 3; do
+    rm -rf "$base/velmora"
+    start=$(milliseconds)
+    "$cli" --quiet --optimize $(every_package "$base/velmora") "$work/$master.png"
+    times+=($(($(milliseconds) - start)))
+  done
+  velmora_ms=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p)
+  echo "velmora on $master: ${times[*]} ms; load then (1, 5, 15 min) $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores" \
+    >>"$work/optimize-references.txt"
+  for peer in zopflipng optipng; do
+    reference "$peer" "$work/reference-$master-$peer.json" "$base/default" >>"$work/optimize-references.txt"
+  done
+  read -r zopfli_bytes zopfli_ms < <(peer_figure "$work/reference-$master-zopflipng.json")
+  read -r optipng_bytes optipng_ms < <(peer_figure "$work/reference-$master-optipng.json")
   # Every file's pixels against the default file's.
   pixels=identical
   while IFS= read -r file; do
@@ -286,17 +303,20 @@ for master in $optimize_masters; do
     [ "$ae" = 0 ] || { pixels="DIFFERENT ($file: $ae)"; break; }
   done < <(cd "$base/default" && find . -name '*.png')
   row=("$(find "$base/default" -name '*.png' | wc -l)" "$(png_bytes "$base/default")" "$(png_bytes "$base/velmora")"
-       "$velmora_ms" "$(png_bytes "$base/zopflipng")" "$zopfli_ms" "$(png_bytes "$base/optipng")" "$optipng_ms")
+       "$velmora_ms" "$zopfli_bytes" "$zopfli_ms" "$optipng_bytes" "$optipng_ms")
   printf '%-10s %6s %12s %12s %9s %12s %10s %12s %9s %s\n' "$master" "${row[@]}" "$pixels" >>"$work/optimize.txt"
   for i in 1 2 3 4 5 6 7; do totals[i-1]=$((totals[i-1] + row[i])); done
   [ "$pixels" = identical ] || optimize_pixels=DIFFERENT
+  # Each master on its own: bytes at most zopflipng's, time at most a fifth.
+  [ "${row[2]}" -le "$zopfli_bytes" ] && [ $((row[3] * 5)) -le "$zopfli_ms" ] || optimize_missed="${optimize_missed:-} $master"
 done
 printf '%-10s %6s %12s %12s %9s %12s %10s %12s %9s %s\n' total "" "${totals[@]}" "${optimize_pixels:-identical}" \
   >>"$work/optimize.txt"
+cat "$work/optimize-references.txt"
 cat "$work/optimize.txt"
 met=MISSED
-[ "${totals[1]}" -le "${totals[3]}" ] && [ $((totals[2] * 5)) -le "${totals[4]}" ] && [ -z "${optimize_pixels:-}" ] && met=met
-echo "target: bytes <= zopflipng's, time <= 0.2 x zopflipng's, pixels identical: $met"
+[ -z "${optimize_missed:-}" ] && [ -z "${optimize_pixels:-}" ] && met=met
+echo "target, on every master: bytes <= zopflipng's, time <= 0.2 x zopflipng's, pixels identical: $met${optimize_missed:+ (missed:$optimize_missed)}"
 fi
 
 # The project job: velmora-cli sync against tauri icon and @capacitor/assets.

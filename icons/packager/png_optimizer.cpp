@@ -1,16 +1,26 @@
 #include "icons/packager/png_optimizer.h"
 
 #include <libdeflate.h>
+#include <zopfli/deflate.h>
+#include <zopfli/util.h>
 #include <zopfli/zopfli.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 
 #include "graphics/core/errors.h"
+#include "graphics/core/picture_threads.h"
 #include "graphics/png/filters.h"
 #include "graphics/png/writer.h"
 #include "icons/packager/png_row_filter.h"
@@ -177,26 +187,44 @@ std::uint8_t PaletteDepth(std::size_t colours) {
   return colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
 }
 
-// The picture with a palette: entries with transparency first (so that tRNS
-// ends at the last of them), each group by how often its colours occur.
-Form PaletteForm(const RgbaImage& image, const ColourTable& table) {
+// The orders a palette's entries are tried in (the deflated rows' size
+// depends on which colours have neighbouring indices).
+enum class PaletteOrder {
+  Frequency,   // entries with transparency first (tRNS ends at the last of them), each group most frequent first
+  Luminance,   // transparency first, then from dark to light (neighbouring shades, neighbouring indices)
+  Appearance,  // as the colours first occur, row by row
+};
+constexpr PaletteOrder kPaletteOrders[] = {PaletteOrder::Frequency, PaletteOrder::Luminance, PaletteOrder::Appearance};
+
+// The picture with a palette in the order given.
+Form PaletteForm(const RgbaImage& image, const ColourTable& table, PaletteOrder by) {
   std::vector<std::size_t> order(table.colours.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const bool aClear = table.colours[a] >> 24 != 255, bClear = table.colours[b] >> 24 != 255;
-    if (aClear != bClear) return aClear;
-    return table.counts[a] > table.counts[b];
-  });
+  const auto luma = [&](std::size_t i) {  // ITU-R BT.601 weights, times 1000
+    const std::uint32_t c = table.colours[i];
+    return 299 * (c & 0xFF) + 587 * (c >> 8 & 0xFF) + 114 * (c >> 16 & 0xFF);
+  };
+  if (by != PaletteOrder::Appearance)
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const bool aClear = table.colours[a] >> 24 != 255, bClear = table.colours[b] >> 24 != 255;
+      if (aClear != bClear) return aClear;
+      if (by == PaletteOrder::Luminance) return luma(a) < luma(b);
+      return table.counts[a] > table.counts[b];
+    });
   // Index by first appearance -> palette index; found again through a copy
   // of the table (Find of a known colour gives its first-appearance entry).
+  // tRNS holds the alphas up to the last entry with transparency.
   std::vector<std::uint8_t> indexOf(order.size()), palette, transparency;
+  std::size_t transparent = 0;
   for (std::size_t i = 0; i < order.size(); ++i) {
     indexOf[order[i]] = static_cast<std::uint8_t>(i);
     const std::uint32_t c = table.colours[order[i]];
     palette.insert(palette.end(), {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
                                    static_cast<std::uint8_t>(c >> 16)});
-    if (c >> 24 != 255) transparency.push_back(static_cast<std::uint8_t>(c >> 24));
+    transparency.push_back(static_cast<std::uint8_t>(c >> 24));
+    if (c >> 24 != 255) transparent = i + 1;
   }
+  transparency.resize(transparent);
   ColourTable lookup = table;
   std::uint32_t last = 0;
   std::uint8_t lastIndex = 0;
@@ -238,27 +266,8 @@ Form DirectForm(const RgbaImage& image, const Census& c) {
 
 // --- Filters and deflate ----------------------------------------------------------
 
-// The rows filtered by one strategy: a filter type for every row, or
-// kMinSum for each row's own by MinSumRowFilter.
-constexpr int kMinSum = png::kFilterTypes;
-constexpr int kStrategies = png::kFilterTypes + 1;
-
-void FilterRows(const Form& f, int height, int strategy, std::vector<std::uint8_t>& out) {
-  const std::size_t n = f.rowBytes;
-  out.resize((n + 1) * static_cast<std::size_t>(height));
-  MinSumRowFilter<std::size_t> choose(strategy == kMinSum ? n : 0, f.step);
-  for (int y = 0; y < height; ++y) {
-    const std::uint8_t* row = f.rows.data() + static_cast<std::size_t>(y) * n;
-    const std::uint8_t* prior = y > 0 ? row - n : nullptr;
-    std::uint8_t* to = out.data() + static_cast<std::size_t>(y) * (n + 1);
-    if (strategy == kMinSum) {
-      choose(row, prior, to);
-    } else {
-      *to = static_cast<std::uint8_t>(strategy);
-      png::FilterRow(strategy, row, prior, n, f.step, to + 1);
-    }
-  }
-}
+// libdeflate's strongest level.
+constexpr int kStrongLevel = 12;
 
 struct CompressorFree {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
@@ -272,13 +281,14 @@ class Deflater {
   }
 
   // The stream's size; its bytes are in Stream() until the next call.
-  std::size_t Compress(const std::vector<std::uint8_t>& data) {
-    out_.resize(libdeflate_zlib_compress_bound(compressor_.get(), data.size()));
-    const std::size_t size = libdeflate_zlib_compress(compressor_.get(), data.data(), data.size(), out_.data(), out_.size());
+  std::size_t Compress(const std::uint8_t* data, std::size_t n) {
+    out_.resize(libdeflate_zlib_compress_bound(compressor_.get(), n));
+    const std::size_t size = libdeflate_zlib_compress(compressor_.get(), data, n, out_.data(), out_.size());
     if (size == 0) throw EOutOfResources();  // cannot happen: the buffer holds the bound
     out_.resize(size);
     return size;
   }
+  std::size_t Compress(const std::vector<std::uint8_t>& data) { return Compress(data.data(), data.size()); }
   std::vector<std::uint8_t>& Stream() { return out_; }
 
  private:
@@ -286,49 +296,222 @@ class Deflater {
   std::vector<std::uint8_t> out_;
 };
 
-// The level at which the forms and filter strategies are compared. On the
-// benchmark masters' packages (logo1024, photo1024), level 6 picks files
-// 0 to 2 % smaller than levels 1 and 2 in about the same time, since the
-// final deflate takes most of it.
-constexpr int kTrialLevel = 6;
+// The ways each row's filter type is chosen: one type for every row
+// (0 to 4), or per row by one of these.
+constexpr int kMinSum = png::kFilterTypes;  // smallest sum of the bytes as signed (MinSumRowFilter)
+constexpr int kEntropy = kMinSum + 1;       // smallest entropy of the row's filtered bytes
+constexpr int kBruteForce = kEntropy + 1;   // smallest deflate of the row after the bytes before it
+constexpr int kStrategies = kBruteForce + 1;
 
-// libdeflate's strongest level.
-constexpr int kStrongLevel = 12;
+// The strategies tried on pictures of more than 256 colours: Up, Paeth and
+// the three per-row choices. On the photo1024 packages None, Sub and Average
+// for every row never gave the smallest file; leaving them out saved an
+// eighth of the time and not a byte. Flat pictures try all eight (None for
+// every row wins most of their palettes).
+constexpr unsigned kManyColourStrategies = 1u << 2 | 1u << 4 | 1u << kMinSum | 1u << kEntropy | 1u << kBruteForce;
+constexpr unsigned kAllStrategies = (1u << kStrategies) - 1;
 
-// Zopfli's iterations where it runs. On the logo1024 packages (every
-// package), libdeflate at level 12 alone gave 92,292 bytes of PNG files;
-// with zopfli where it runs, 5 iterations gave 89,524 bytes and 15 gave
-// 89,384 in a third more time (22 and 30 s of processor time), still a
-// small part of what `zopflipng -m` takes.
-constexpr int kZopfliIterations = 15;
+// Brute force deflates each filter type's row after the last kBruteWindow
+// filtered bytes at kBruteLevel. On photo1024 it is the best strategy for
+// most files and saved 11,600 bytes (0.1 %) over the others for an eighth
+// more time; a window of 32 KiB or a level of 4 or 6 changed the total by
+// less than 0.03 % in up to twice the time.
+constexpr std::size_t kBruteWindow = 8192;
+constexpr int kBruteLevel = 1;
 
-// Data that libdeflate shrinks below this share (1 / 8) is tried with
-// zopfli too: flat drawings and palettes, where zopfli gains most. On
-// photographs (a third or more of their size) zopfli with 1 iteration made
-// the files 1 % larger than libdeflate's, in five times the time.
-constexpr std::size_t kZopfliBelowShare = 8;
-
-std::vector<std::uint8_t> Zopfli(const std::vector<std::uint8_t>& data) {
-  ZopfliOptions options;
-  ZopfliInitOptions(&options);
-  options.numiterations = kZopfliIterations;
-  unsigned char* out = nullptr;
-  std::size_t size = 0;
-  ZopfliCompress(&options, ZOPFLI_FORMAT_ZLIB, data.data(), data.size(), &out, &size);
-  if (out == nullptr) throw EOutOfResources();
-  std::vector<std::uint8_t> stream(out, out + size);
-  std::free(out);
-  return stream;
+// The Shannon entropy of the bytes, in bits: the sum of c log2(n / c) over
+// the byte values' counts c, as n log2 n - sum c log2 c.
+double Entropy(const std::uint8_t* bytes, std::size_t n) {
+  std::array<std::uint32_t, 256> counts{};
+  for (std::size_t i = 0; i < n; ++i) ++counts[bytes[i]];
+  double sum = 0;
+  for (const std::uint32_t c : counts)
+    if (c > 1) sum += c * std::log2(static_cast<double>(c));
+  return static_cast<double>(n) * std::log2(static_cast<double>(n)) - sum;
 }
 
-// The final stream: libdeflate at its strongest level, or zopfli's when the
-// data compresses well and zopfli's stream is smaller.
+void FilterRows(const Form& f, int height, int strategy, std::vector<std::uint8_t>& out) {
+  const std::size_t n = f.rowBytes;
+  out.resize((n + 1) * static_cast<std::size_t>(height));
+  MinSumRowFilter<std::size_t> choose(strategy == kMinSum ? n : 0, f.step);
+  std::array<std::vector<std::uint8_t>, png::kFilterTypes> trial;
+  if (strategy >= kEntropy)
+    for (auto& t : trial) t.resize(n + 1);
+  std::unique_ptr<Deflater> fast;
+  std::vector<std::uint8_t> window;
+  if (strategy == kBruteForce) fast = std::make_unique<Deflater>(kBruteLevel);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = f.rows.data() + static_cast<std::size_t>(y) * n;
+    const std::uint8_t* prior = y > 0 ? row - n : nullptr;
+    std::uint8_t* to = out.data() + static_cast<std::size_t>(y) * (n + 1);
+    if (strategy == kMinSum) {
+      choose(row, prior, to);
+    } else if (strategy < png::kFilterTypes) {
+      *to = static_cast<std::uint8_t>(strategy);
+      png::FilterRow(strategy, row, prior, n, f.step, to + 1);
+    } else {
+      int best = 0;
+      double bestCost = 0;
+      const std::size_t done = static_cast<std::size_t>(to - out.data());
+      const std::uint8_t* from = to - std::min(done, kBruteWindow);
+      for (int t = 0; t < png::kFilterTypes; ++t) {
+        std::vector<std::uint8_t>& filtered = trial[static_cast<std::size_t>(t)];
+        filtered[0] = static_cast<std::uint8_t>(t);
+        png::FilterRow(t, row, prior, n, f.step, filtered.data() + 1);
+        double cost;
+        if (strategy == kEntropy) {
+          cost = Entropy(filtered.data(), n + 1);
+        } else {
+          window.assign(from, static_cast<const std::uint8_t*>(to));
+          window.insert(window.end(), filtered.begin(), filtered.end());
+          cost = static_cast<double>(fast->Compress(window));
+        }
+        if (t == 0 || cost < bestCost) bestCost = cost, best = t;
+      }
+      std::memcpy(to, trial[static_cast<std::size_t>(best)].data(), n + 1);
+    }
+  }
+}
+
+// Runs task(i) for i in [0, count) on up to PictureThreads() threads, the
+// calling one among them; rethrows the first failure once all are done.
+template <class Task>
+void ForEachIndex(std::size_t count, Task task) {
+  const std::size_t threads = std::min<std::size_t>(count, static_cast<std::size_t>(std::max(1, PictureThreads())));
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failed;
+  const auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+      try {
+        task(i);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(failed);
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (std::size_t i = 1; i < threads; ++i) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for: the ones started (and this one) do it all.
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// Bits appended to a deflate stream, least significant first (RFC 1951
+// 3.1.1), as zopfli writes them.
+struct BitStream {
+  std::vector<std::uint8_t> bytes;
+  unsigned bits = 0;  // bits in use of the last byte, 0 when it is full or there is none
+
+  // Appends a stream of size bytes whose last byte holds lastBits bits (0:
+  // all 8), as ZopfliDeflatePart leaves its bit pointer.
+  void Append(const std::uint8_t* data, std::size_t size, unsigned lastBits) {
+    if (size == 0) return;
+    for (std::size_t i = 0; i + 1 < size; ++i) AppendBits(data[i], 8);
+    AppendBits(data[size - 1], lastBits == 0 ? 8 : lastBits);
+  }
+
+ private:
+  void AppendBits(unsigned value, unsigned count) {
+    value &= (1u << count) - 1;
+    if (bits == 0) {
+      bytes.push_back(static_cast<std::uint8_t>(value));
+    } else {
+      bytes.back() |= static_cast<std::uint8_t>(value << bits);
+      if (bits + count > 8) bytes.push_back(static_cast<std::uint8_t>(value >> (8 - bits)));
+    }
+    bits = (bits + count) % 8;
+  }
+};
+
+// The parts zopfli deflates at once. Zopfli itself deflates its input in
+// parts of 1,000,000 bytes one after another (ZopfliDeflate), each with the
+// window of the data before it; parts of this size on several threads
+// changed the bench totals by less than 0.02 % (photo1024 431 bytes
+// smaller, photo4096 2,600 larger than parts of 1,000,000) and let the
+// largest files (9 MB of rows for the 2480 x 1200 splash screen) use every
+// core: photo1024's packages in 5.2 s instead of 6.9 s.
+constexpr std::size_t kZopfliPart = 250000;
+
+// Zopfli's zlib stream of the data, its parts deflated on several threads.
+std::vector<std::uint8_t> Zopfli(const std::vector<std::uint8_t>& data, int iterations) {
+  ZopfliOptions options;
+  ZopfliInitOptions(&options);
+  options.numiterations = iterations;
+  const std::size_t parts = std::max<std::size_t>(1, (data.size() + kZopfliPart - 1) / kZopfliPart);
+  struct Part {
+    unsigned char* out = nullptr;
+    std::size_t size = 0;
+    unsigned char bits = 0;
+  };
+  std::vector<Part> made(parts);
+  try {
+    ForEachIndex(parts, [&](std::size_t i) {
+      const std::size_t from = i * kZopfliPart, to = std::min(data.size(), from + kZopfliPart);
+      ZopfliDeflatePart(&options, 2, i + 1 == parts, data.data(), from, to, &made[i].bits, &made[i].out, &made[i].size);
+      if (made[i].out == nullptr) throw EOutOfResources();
+    });
+  } catch (...) {
+    for (Part& p : made) std::free(p.out);
+    throw;
+  }
+  BitStream deflate;
+  deflate.bytes = {0x78, 0xDA};  // zlib header: deflate, 32 KiB window, strongest level
+  for (Part& p : made) {
+    deflate.Append(p.out, p.size, p.bits);
+    std::free(p.out);
+  }
+  const std::uint32_t adler = libdeflate_adler32(1, data.data(), data.size());
+  for (int shift = 24; shift >= 0; shift -= 8) deflate.bytes.push_back(static_cast<std::uint8_t>(adler >> shift));
+  return std::move(deflate.bytes);
+}
+
+// The level at which the forms and filter strategies are compared. For
+// pictures of more than 256 colours, 10 (libdeflate's first near-optimal
+// level): at 6 the trial chose Sub for the 2480 x 1200 splash screen, whose
+// smallest file is Up's, 6 % smaller, and photo1024's packages came out
+// 0.9 % larger (level 8 alike; 12 chose as 10 in twice the time). Palette
+// and grey pictures at 6: level 10 on their true colour rows took 40 % more
+// time on pal512 for 0.05 %.
+constexpr int kManyColourTrialLevel = 10;
+constexpr int kFlatTrialLevel = 6;
+
+// Rows of less than kSmallData bytes: their kReranked smallest trials are
+// compared again at libdeflate's level 12 before zopfli takes the smallest:
+// the level 6 trial ranks the forms of a small flat picture badly (the
+// 192 x 192 tinted iOS icon: 8-bit grey with a colour key came fifth, and
+// is 7 % smaller than the palette that came first). On logo1024, 8 gave
+// 590 bytes less than 1; on photographs a second look at level 12 chose
+// worse than the trial and is not taken.
+constexpr std::size_t kSmallData = 300000;
+constexpr std::size_t kReranked = 8;
+
+// Zopfli's iterations: zopflipng -m runs 60 on data below 200,000 bytes and
+// 20 above. Here, measured on the bench packages: photographs gain most
+// from iterations on their large rows (photo1024: 1 iteration 12,086,287
+// bytes, 5 12,013,925, 8 11,985,192, 10 11,974,698, 13 11,961,748; photo4096
+// at 10 12,542,817 and at 13 12,532,661, each iteration about 4 s of
+// processor time on either), little on small ones (5 against 15: 3 KB);
+// flat pictures gain 0.05 % from 5 to 15 in twice the time.
+constexpr std::size_t kZopfliLarge = 200000;
+constexpr int kZopfliIterations = 5;
+constexpr int kZopfliIterationsLarge = 10;
+
+// The final stream: zopfli's, and for small data the smaller of it and
+// libdeflate's at its strongest level (zopfli with few iterations sometimes
+// loses there: on logo1024 taking zopfli's alone made 250 bytes more). On
+// large data zopfli's was the smaller on every file of the bench packages.
 std::vector<std::uint8_t> Strong(const std::vector<std::uint8_t>& data) {
+  if (data.size() >= kZopfliLarge) return Zopfli(data, kZopfliIterationsLarge);
   Deflater strong(kStrongLevel);
   strong.Compress(data);
   std::vector<std::uint8_t> stream = std::move(strong.Stream());
-  if (stream.size() * kZopfliBelowShare < data.size())
-    if (std::vector<std::uint8_t> z = Zopfli(data); z.size() < stream.size()) stream = std::move(z);
+  if (std::vector<std::uint8_t> z = Zopfli(data, kZopfliIterations); z.size() < stream.size()) stream = std::move(z);
   return stream;
 }
 
@@ -336,36 +519,120 @@ std::vector<std::uint8_t> Strong(const std::vector<std::uint8_t>& data) {
 // the data and its length, type and CRC.
 std::size_t ChunkBytes(const std::vector<std::uint8_t>& data) { return data.empty() ? 0 : data.size() + 12; }
 
+// The rows of one form filtered by one strategy, and the size of the file
+// they make at the level last tried.
+struct Trial {
+  std::size_t form;
+  int strategy;
+  std::size_t size = 0;
+  std::vector<std::uint8_t> filtered;
+};
+
+std::vector<std::uint8_t> Optimize(const RgbaImage& image, PngForms forms) {
+  const Census census = Count(image);
+  std::vector<Form> candidates;
+  if (forms == PngForms::Rgba) {
+    candidates.push_back(ByteRows(image, kPngTrueColourWithAlpha, {0, 1, 2, 3}));
+  } else {
+    if (!census.table.TooMany())
+      for (const PaletteOrder order : kPaletteOrders) candidates.push_back(PaletteForm(image, census.table, order));
+    candidates.push_back(DirectForm(image, census));
+  }
+  const bool manyColours = census.table.TooMany();
+  const unsigned strategies = manyColours ? kManyColourStrategies : kAllStrategies;
+  std::vector<Trial> trials;
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    for (int strategy = 0; strategy < kStrategies; ++strategy)
+      if (strategies >> strategy & 1) trials.push_back({i, strategy, 0, {}});
+
+  // Each form with each strategy at the trial level, on several threads.
+  const auto fileSize = [&](Trial& t, int level) {
+    const Form& f = candidates[t.form];
+    t.size = Deflater(level).Compress(t.filtered) + ChunkBytes(f.palette) + ChunkBytes(f.transparency);
+  };
+  const auto bySize = [](const Trial& a, const Trial& b) { return a.size < b.size; };
+  ForEachIndex(trials.size(), [&](std::size_t k) {
+    FilterRows(candidates[trials[k].form], image.height, trials[k].strategy, trials[k].filtered);
+    fileSize(trials[k], manyColours ? kManyColourTrialLevel : kFlatTrialLevel);
+  });
+  std::stable_sort(trials.begin(), trials.end(), bySize);
+
+  // The smallest, and for small data the few smallest (different rows)
+  // compared again at level 12.
+  const bool small = trials[0].filtered.size() < kSmallData;
+  std::vector<Trial> best;
+  for (Trial& t : trials) {
+    if (best.size() == (small ? kReranked : 1)) break;
+    bool same = false;
+    for (const Trial& b : best) same |= b.form == t.form && b.filtered == t.filtered;
+    if (!same) best.push_back(std::move(t));
+  }
+  trials.clear();
+  if (best.size() > 1) {
+    ForEachIndex(best.size(), [&](std::size_t k) { fileSize(best[k], kStrongLevel); });
+    std::stable_sort(best.begin(), best.end(), bySize);
+  }
+  const Form& f = candidates[best[0].form];
+  return AssemblePng(image.width, image.height, f.bitDepth, f.colourType, f.palette, f.transparency,
+                     Strong(best[0].filtered));
+}
+
+// The files this process made, by their pictures: packages share many
+// pictures (the 512 of the web set and of the Linux theme, the 1024 of iOS
+// and of the icns), each made once. A picture asked for again while it is
+// being made waits for it.
+class MadeFiles {
+ public:
+  using File = std::shared_future<std::vector<std::uint8_t>>;
+
+  // The file of the picture, made by make() unless made or being made.
+  template <class Make>
+  std::vector<std::uint8_t> Get(const RgbaImage& image, PngForms forms, Make make) {
+    const std::uint32_t crc = libdeflate_crc32(0, image.pixels.data(), image.pixels.size());
+    std::promise<std::vector<std::uint8_t>> promise;
+    File file;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (const Entry& e : entries_)
+        if (e.crc == crc && e.width == image.width && e.height == image.height && e.forms == forms &&
+            std::equal(e.pixels.begin(), e.pixels.end(), image.pixels.data(), image.pixels.data() + image.pixels.size()))
+          file = e.file;
+      if (!file.valid())
+        entries_.push_back({crc, image.width, image.height, forms,
+                            std::vector<std::uint8_t>(image.pixels.data(), image.pixels.data() + image.pixels.size()),
+                            promise.get_future().share()});
+    }
+    if (file.valid()) return file.get();
+    try {
+      std::vector<std::uint8_t> made = make();
+      promise.set_value(made);
+      return made;
+    } catch (...) {
+      promise.set_exception(std::current_exception());
+      throw;
+    }
+  }
+
+ private:
+  struct Entry {
+    std::uint32_t crc;
+    int width, height;
+    PngForms forms;
+    std::vector<std::uint8_t> pixels;
+    File file;
+  };
+  std::mutex mutex_;
+  std::vector<Entry> entries_;
+};
+
 }  // namespace
 
 bool PngOptimizerBuiltIn() { return true; }
 
 std::vector<std::uint8_t> OptimizedPng(const RgbaImage& image, PngForms forms) {
   if (image.width <= 0 || image.height <= 0) throw std::invalid_argument("a PNG needs at least one pixel");
-  std::vector<Form> candidates;
-  if (forms == PngForms::Rgba) {
-    candidates.push_back(ByteRows(image, kPngTrueColourWithAlpha, {0, 1, 2, 3}));
-  } else {
-    const Census census = Count(image);
-    if (!census.table.TooMany()) candidates.push_back(PaletteForm(image, census.table));
-    candidates.push_back(DirectForm(image, census));
-  }
-  // Each form with each strategy at the trial level; the smallest file
-  // (stream and the form's chunks) wins.
-  Deflater trial(kTrialLevel);
-  std::vector<std::uint8_t> filtered, best;
-  std::size_t bestSize = SIZE_MAX, bestForm = 0;
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
-    const Form& f = candidates[i];
-    for (int strategy = 0; strategy < kStrategies; ++strategy) {
-      FilterRows(f, image.height, strategy, filtered);
-      const std::size_t size = trial.Compress(filtered) + ChunkBytes(f.palette) + ChunkBytes(f.transparency);
-      if (size < bestSize) bestSize = size, bestForm = i, best.swap(filtered);
-    }
-  }
-  const Form& f = candidates[bestForm];
-  const std::vector<std::uint8_t> stream = Strong(best);
-  return AssemblePng(image.width, image.height, f.bitDepth, f.colourType, f.palette, f.transparency, stream);
+  static MadeFiles made;
+  return made.Get(image, forms, [&] { return Optimize(image, forms); });
 }
 
 }  // namespace velmora

@@ -161,6 +161,38 @@ TEST(PngOptimizer, SmallestEffortIsNeverLargerAndCountsWhatItSaves) {
   EXPECT_LT(ico.size(), EncodeIco(std::span(&big, 1)).size());
 }
 
+// Rows of more than one zopfli part (deflated on threads and joined bit by
+// bit), and a picture made again after one just like it: each file decodes
+// to its own pixels through our reader and zlib's (libpng's) inflate, with
+// no byte left over.
+TEST(PngOptimizer, LargeAndRepeatedPicturesKeepTheirPixels) {
+  if (!PngOptimizerBuiltIn()) GTEST_SKIP() << "no optimizer in this build";
+  // 480 x 400 true colour: 576,400 bytes of rows, three parts, of a pattern
+  // that zopfli deflates smaller than libdeflate.
+  const RgbaImage large = test::MakePicture(480, 400, [](int x, int y, std::uint8_t* p) {
+    p[0] = static_cast<std::uint8_t>(x ^ y), p[1] = static_cast<std::uint8_t>(x * 3 + y), p[2] = static_cast<std::uint8_t>(x * y >> 6);
+    p[3] = 255;
+  });
+  RgbaImage nearly = large;
+  nearly.Pixel(479, 399)[0] ^= 1;
+  const RgbaImage* pictures[] = {&large, &nearly, &large};
+  std::vector<test::Bytes> files;
+  for (const RgbaImage* picture : pictures) {
+    files.push_back(OptimizedPng(*picture, PngForms::Any));
+    EXPECT_TRUE(SamePixels(OurPixels(files.back()), *picture));
+    const test::Decoded decoded = test::DecodeWithLibpng(files.back());
+    ASSERT_EQ(decoded.colorType, 2);
+    test::Bytes rgb;
+    for (std::size_t i = 0; i < picture->pixels.size(); i += 4)
+      rgb.insert(rgb.end(), picture->pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                 picture->pixels.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    EXPECT_TRUE(decoded.pixels == rgb);
+  }
+  EXPECT_EQ(files[2], files[0]);
+  EXPECT_NE(files[1], files[0]);
+  EXPECT_LT(files[0].size(), EncodePngWithAlpha(large).size());
+}
+
 // --- velmora-cli --optimize -------------------------------------------------------
 
 std::map<std::string, test::Bytes> Files(const std::string& folder) {
