@@ -153,7 +153,7 @@ std::string StarterProjectFile(const std::string& picture, const std::vector<Det
     if (WritesSplash(f.framework)) text += "splash = true\n";
     text += "# edit = true             # may edit the project's own files that must name the icons\n";
     if (HasXcodeApp(f.framework))
-      text += "# apple-icon = false       # the layered AppIcon.icon of Xcode 26 beside the iOS asset catalog\n"
+      text += "# apple-icon = false      # the layered AppIcon.icon of Xcode 26 beside the iOS asset catalog\n"
               "# app-target = \"App\"      # the app target to edit, where project.pbxproj has several\n";
   }
   return text;
