@@ -29,7 +29,6 @@ velmora_test(test_packager
           icons/packager/favicon_svg_test.cpp
           icons/packager/android_icons_test.cpp
           icons/packager/macos_test.cpp
-          icons/packager/png_optimizer_test.cpp
   LIBS velmora_packager velmora_test_support
   LABELS core)
 target_compile_definitions(test_packager PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")
@@ -43,6 +42,15 @@ velmora_test(test_packager_threads
   LABELS core-threads)
 target_compile_definitions(test_packager_threads PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")
 add_dependencies(test_packager_threads velmora-cli)
+
+# --optimize: the forms, the pixels and the summary; its filter trials and
+# deflate parts run on threads, so also under ThreadSanitizer.
+velmora_test(test_png_optimizer
+  SOURCES icons/packager/packager_support.cpp icons/packager/png_optimizer_test.cpp
+  LIBS velmora_packager velmora_test_support
+  LABELS core-threads)
+target_compile_definitions(test_png_optimizer PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")
+add_dependencies(test_png_optimizer velmora-cli)
 
 # The splash screens of Android, iOS and the web, read by their consumers:
 # xmllint, the Android resource compiler (aapt, with the framework resources
