@@ -310,10 +310,15 @@ constexpr int kStrategies = kBruteForce + 1;
 // photograph pictures of the photo1024 and photo4096 packages, small ones,
 // by at most 0.5 % at the trial level; leaving it out made photo4096's
 // packages 4 bytes larger and saved a fifth of the trials. Up stays: it
-// wins the photo1024 splash screens (smooth, scaled up) by 3 %. Flat
-// pictures try all eight (None for every row wins most of their palettes).
+// wins the photo1024 splash screens (smooth, scaled up) by 3 %.
 constexpr unsigned kManyColourStrategies = 1u << 2 | 1u << kMinSum | 1u << kEntropy | 1u << kBruteForce;
-constexpr unsigned kAllStrategies = (1u << kStrategies) - 1;
+// The strategies tried on flat pictures (256 colours or fewer), in each of
+// their forms: None and Sub for every row, smallest sum and brute force
+// (None wins most of their palettes). Up, Average and Paeth for every row
+// and the smallest entropy never won a trial on the logo1024 and pal512
+// packages; leaving them out changed their bytes not at all (photo4096's
+// few flat icons by 3) and saved 5 % of pal512's processor time.
+constexpr unsigned kFlatStrategies = 1u << 0 | 1u << 1 | 1u << kMinSum | 1u << kBruteForce;
 
 // Brute force deflates each filter type's row after the last kBruteWindow
 // filtered bytes at kBruteLevel. On photo1024 it is the best strategy for
@@ -502,8 +507,8 @@ constexpr std::size_t kReranked = 8;
 // 4,700 from 7 to 8, 1,400 from 9 to 10, 800 from 10 to 12; rows of 200,000
 // bytes to 1 MB about 1,500 up to 10 and 860 from 10 to 12; rows under
 // 200,000 bytes 1,700 from 5 to 10, 700 from 10 to 15. Flat pictures gain
-// far less (pal512's small rows 5 to 10: 300 a second; 0.05 % from 5 to 15
-// on large ones in twice the time) and keep few. Parts: 250,000 bytes let
+// far less and keep few: pal512's small rows 300 bytes a second from 5 to
+// 10, its large ones 60 (535 bytes for 9 s; logo1024's 45 bytes). Parts: 250,000 bytes let
 // the largest files (9 MB of rows for the 2480 x 1200 splash screen) use
 // every core; on photographs parts of 500,000 saved 3,300 bytes on
 // photo4096 (1,000,000: 5,200, but with the largest files' last parts
@@ -515,7 +520,7 @@ struct ZopfliEffort {
   std::size_t partBytes;
 };
 constexpr std::size_t kZopfliLarge = 200000;
-constexpr ZopfliEffort kFlatEffort{10, 5, 250000};
+constexpr ZopfliEffort kFlatEffort{5, 5, 250000};
 constexpr ZopfliEffort kManyColourEffort{12, 10, 500000};
 
 // The final stream: zopfli's, and for small data the smaller of it and
@@ -556,7 +561,7 @@ std::vector<std::uint8_t> Optimize(const RgbaImage& image, PngForms forms) {
     candidates.push_back(DirectForm(image, census));
   }
   const bool manyColours = census.table.TooMany();
-  const unsigned strategies = manyColours ? kManyColourStrategies : kAllStrategies;
+  const unsigned strategies = manyColours ? kManyColourStrategies : kFlatStrategies;
   std::vector<Trial> trials;
   for (std::size_t i = 0; i < candidates.size(); ++i)
     for (int strategy = 0; strategy < kStrategies; ++strategy)
