@@ -36,9 +36,9 @@
 # and run time in the work folder under the file's content hash and the
 # tool program's hash: a later run with the same files and programs reads
 # them instead of paying zopflipng's minutes again, and prints when they
-# were measured and under what load. A peer's wall time is that of its
-# per-file runs as many at a time as there are cores (each file to the first
-# free worker); velmora's is the median of 3 runs, with its default threads.
+# were measured and under what load. A peer's wall time is that of one
+# timed run of all its files, each on its own, as many at a time as there
+# are cores; velmora's is the median of 3 runs, with its default threads.
 # Targets, on every master: the package PNG files' bytes at most
 # zopflipng's, wall time at most 0.2 x zopflipng's, and every file's pixels
 # those of the default file (ImageMagick's `compare -metric AE` 0).
@@ -272,7 +272,7 @@ reference() { python3 "$root/bench/reference.py" --cache "$work/reference" --job
 peer_figure() { python3 -c "import json, sys; r = json.load(open(sys.argv[1])); print(r['bytes'], round(r['wall_seconds'] * 1000))" "$1"; }
 echo
 echo "optimize job: every package with --optimize (the median of 3 runs), against the default files through"
-echo "zopflipng -m and optipng -o2, each file on its own, their wall time that of $(nproc) at a time"
+echo "zopflipng -m and optipng -o2, each file on its own, their wall time that of one run $(nproc) at a time"
 printf '%-10s %6s %12s %12s %9s %12s %10s %12s %9s %s\n' master files default velmora ms zopflipng ms optipng ms \
   pixels >"$work/optimize.txt"
 totals=(0 0 0 0 0 0 0)

@@ -303,13 +303,22 @@ constexpr int kEntropy = kMinSum + 1;       // smallest entropy of the row's fil
 constexpr int kBruteForce = kEntropy + 1;   // smallest deflate of the row after the bytes before it
 constexpr int kStrategies = kBruteForce + 1;
 
-// The strategies tried on pictures of more than 256 colours: Up, Paeth and
-// the three per-row choices. On the photo1024 packages None, Sub and Average
-// for every row never gave the smallest file; leaving them out saved an
-// eighth of the time and not a byte. Flat pictures try all eight (None for
-// every row wins most of their palettes).
-constexpr unsigned kManyColourStrategies = 1u << 2 | 1u << 4 | 1u << kMinSum | 1u << kEntropy | 1u << kBruteForce;
-constexpr unsigned kAllStrategies = (1u << kStrategies) - 1;
+// The strategies tried on pictures of more than 256 colours: Up and the
+// three per-row choices. On the photo1024 packages None, Sub and Average for
+// every row never gave the smallest file; leaving them out saved an eighth
+// of the time and not a byte. Paeth for every row won 3 of the 219
+// photograph pictures of the photo1024 and photo4096 packages, small ones,
+// by at most 0.5 % at the trial level; leaving it out made photo4096's
+// packages 4 bytes larger and saved a fifth of the trials. Up stays: it
+// wins the photo1024 splash screens (smooth, scaled up) by 3 %.
+constexpr unsigned kManyColourStrategies = 1u << 2 | 1u << kMinSum | 1u << kEntropy | 1u << kBruteForce;
+// The strategies tried on flat pictures (256 colours or fewer), in each of
+// their forms: None and Sub for every row, smallest sum and brute force
+// (None wins most of their palettes). Up, Average and Paeth for every row
+// and the smallest entropy never won a trial on the logo1024 and pal512
+// packages; leaving them out changed their bytes not at all (photo4096's
+// few flat icons by 3) and saved 5 % of pal512's processor time.
+constexpr unsigned kFlatStrategies = 1u << 0 | 1u << 1 | 1u << kMinSum | 1u << kBruteForce;
 
 // Brute force deflates each filter type's row after the last kBruteWindow
 // filtered bytes at kBruteLevel. On photo1024 it is the best strategy for
@@ -429,21 +438,15 @@ struct BitStream {
   }
 };
 
-// The parts zopfli deflates at once. Zopfli itself deflates its input in
-// parts of 1,000,000 bytes one after another (ZopfliDeflate), each with the
-// window of the data before it; parts of this size on several threads
-// changed the bench totals by less than 0.02 % (photo1024 431 bytes
-// smaller, photo4096 2,600 larger than parts of 1,000,000) and let the
-// largest files (9 MB of rows for the 2480 x 1200 splash screen) use every
-// core: photo1024's packages in 5.2 s instead of 6.9 s.
-constexpr std::size_t kZopfliPart = 250000;
-
-// Zopfli's zlib stream of the data, its parts deflated on several threads.
-std::vector<std::uint8_t> Zopfli(const std::vector<std::uint8_t>& data, int iterations) {
+// Zopfli's zlib stream of the data, deflated in parts of partBytes on
+// several threads (zopfli itself deflates its input in parts of 1,000,000
+// bytes one after another, ZopfliDeflate), each part with the window of the
+// data before it, joined bit by bit.
+std::vector<std::uint8_t> Zopfli(const std::vector<std::uint8_t>& data, int iterations, std::size_t partBytes) {
   ZopfliOptions options;
   ZopfliInitOptions(&options);
   options.numiterations = iterations;
-  const std::size_t parts = std::max<std::size_t>(1, (data.size() + kZopfliPart - 1) / kZopfliPart);
+  const std::size_t parts = std::max<std::size_t>(1, (data.size() + partBytes - 1) / partBytes);
   struct Part {
     unsigned char* out = nullptr;
     std::size_t size = 0;
@@ -452,7 +455,7 @@ std::vector<std::uint8_t> Zopfli(const std::vector<std::uint8_t>& data, int iter
   std::vector<Part> made(parts);
   try {
     ForEachIndex(parts, [&](std::size_t i) {
-      const std::size_t from = i * kZopfliPart, to = std::min(data.size(), from + kZopfliPart);
+      const std::size_t from = i * partBytes, to = std::min(data.size(), from + partBytes);
       ZopfliDeflatePart(&options, 2, i + 1 == parts, data.data(), from, to, &made[i].bits, &made[i].out, &made[i].size);
       if (made[i].out == nullptr) throw EOutOfResources();
     });
@@ -481,37 +484,56 @@ std::vector<std::uint8_t> Zopfli(const std::vector<std::uint8_t>& data, int iter
 constexpr int kManyColourTrialLevel = 10;
 constexpr int kFlatTrialLevel = 6;
 
-// Rows of less than kSmallData bytes: their kReranked smallest trials are
-// compared again at libdeflate's level 12 before zopfli takes the smallest:
-// the level 6 trial ranks the forms of a small flat picture badly (the
-// 192 x 192 tinted iOS icon: 8-bit grey with a colour key came fifth, and
-// is 7 % smaller than the palette that came first). On logo1024, 8 gave
-// 590 bytes less than 1; on photographs a second look at level 12 chose
-// worse than the trial and is not taken.
+// Flat pictures' rows of less than kSmallData bytes: their kReranked
+// smallest trials are compared again at libdeflate's level 12 before zopfli
+// takes the smallest: the level 6 trial ranks the forms of a small flat
+// picture badly (the 192 x 192 tinted iOS icon: 8-bit grey with a colour
+// key came fifth, and is 7 % smaller than the palette that came first). On
+// logo1024, 8 gave 590 bytes less than 1. Photographs (their level 10
+// trial) skip it: on photo4096's packages it saved 199 bytes for 7 % of the
+// processor time (5.7 s), where zopfli's iterations save 800 to 1,500 bytes
+// a second.
 constexpr std::size_t kSmallData = 300000;
 constexpr std::size_t kReranked = 8;
 
-// Zopfli's iterations: zopflipng -m runs 60 on data below 200,000 bytes and
-// 20 above. Here, measured on the bench packages: photographs gain most
-// from iterations on their large rows (photo1024: 1 iteration 12,086,287
-// bytes, 5 12,013,925, 8 11,985,192, 10 11,974,698, 13 11,961,748; photo4096
-// at 10 12,542,817 and at 13 12,532,661, each iteration about 4 s of
-// processor time on either), little on small ones (5 against 15: 3 KB);
-// flat pictures gain 0.05 % from 5 to 15 in twice the time.
+// How hard zopfli works on a picture's rows: its iterations on rows of
+// kZopfliLarge bytes or more and on smaller ones, and the parts it deflates
+// at once. zopflipng -m runs 60 iterations below 200,000 bytes and 20 above,
+// on the whole data. Each iteration costs about the same per byte, and the
+// first few gain the most, so they go where they gain most per second.
+// Measured on the distinct files of photo4096's packages (30 MB of rows at
+// or over 200,000 bytes, 4 MB under), zopfli alone, bytes saved per second
+// of processor time: rows of 1 MB or more 7,800 from 5 to 6 iterations,
+// 4,700 from 7 to 8, 1,400 from 9 to 10, 800 from 10 to 12; rows of 200,000
+// bytes to 1 MB about 1,500 up to 10 and 860 from 10 to 12; rows under
+// 200,000 bytes 1,700 from 5 to 10, 700 from 10 to 15. Flat pictures gain
+// far less and keep few: pal512's small rows 300 bytes a second from 5 to
+// 10, its large ones 60 (535 bytes for 9 s; logo1024's 45 bytes). Parts: 250,000 bytes let
+// the largest files (9 MB of rows for the 2480 x 1200 splash screen) use
+// every core; on photographs parts of 500,000 saved 3,300 bytes on
+// photo4096 (1,000,000: 5,200, but with the largest files' last parts
+// running alone at the end); on flat pictures, whose zopfli takes longer a
+// byte, the larger parts made logo1024's packages a third slower.
+struct ZopfliEffort {
+  int iterationsLarge;
+  int iterations;
+  std::size_t partBytes;
+};
 constexpr std::size_t kZopfliLarge = 200000;
-constexpr int kZopfliIterations = 5;
-constexpr int kZopfliIterationsLarge = 10;
+constexpr ZopfliEffort kFlatEffort{5, 5, 250000};
+constexpr ZopfliEffort kManyColourEffort{12, 10, 500000};
 
 // The final stream: zopfli's, and for small data the smaller of it and
 // libdeflate's at its strongest level (zopfli with few iterations sometimes
 // loses there: on logo1024 taking zopfli's alone made 250 bytes more). On
 // large data zopfli's was the smaller on every file of the bench packages.
-std::vector<std::uint8_t> Strong(const std::vector<std::uint8_t>& data) {
-  if (data.size() >= kZopfliLarge) return Zopfli(data, kZopfliIterationsLarge);
+std::vector<std::uint8_t> Strong(const std::vector<std::uint8_t>& data, const ZopfliEffort& effort) {
+  if (data.size() >= kZopfliLarge) return Zopfli(data, effort.iterationsLarge, effort.partBytes);
   Deflater strong(kStrongLevel);
   strong.Compress(data);
   std::vector<std::uint8_t> stream = std::move(strong.Stream());
-  if (std::vector<std::uint8_t> z = Zopfli(data, kZopfliIterations); z.size() < stream.size()) stream = std::move(z);
+  if (std::vector<std::uint8_t> z = Zopfli(data, effort.iterations, effort.partBytes); z.size() < stream.size())
+    stream = std::move(z);
   return stream;
 }
 
@@ -539,7 +561,7 @@ std::vector<std::uint8_t> Optimize(const RgbaImage& image, PngForms forms) {
     candidates.push_back(DirectForm(image, census));
   }
   const bool manyColours = census.table.TooMany();
-  const unsigned strategies = manyColours ? kManyColourStrategies : kAllStrategies;
+  const unsigned strategies = manyColours ? kManyColourStrategies : kFlatStrategies;
   std::vector<Trial> trials;
   for (std::size_t i = 0; i < candidates.size(); ++i)
     for (int strategy = 0; strategy < kStrategies; ++strategy)
@@ -557,9 +579,9 @@ std::vector<std::uint8_t> Optimize(const RgbaImage& image, PngForms forms) {
   });
   std::stable_sort(trials.begin(), trials.end(), bySize);
 
-  // The smallest, and for small data the few smallest (different rows)
-  // compared again at level 12.
-  const bool small = trials[0].filtered.size() < kSmallData;
+  // The smallest, and for a flat picture's small data the few smallest
+  // (different rows) compared again at level 12.
+  const bool small = !manyColours && trials[0].filtered.size() < kSmallData;
   std::vector<Trial> best;
   for (Trial& t : trials) {
     if (best.size() == (small ? kReranked : 1)) break;
@@ -574,7 +596,7 @@ std::vector<std::uint8_t> Optimize(const RgbaImage& image, PngForms forms) {
   }
   const Form& f = candidates[best[0].form];
   return AssemblePng(image.width, image.height, f.bitDepth, f.colourType, f.palette, f.transparency,
-                     Strong(best[0].filtered));
+                     Strong(best[0].filtered, manyColours ? kManyColourEffort : kFlatEffort));
 }
 
 // The files this process made, by their pictures: packages share many
