@@ -1,5 +1,6 @@
 #include "cli/project_commands.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -102,7 +103,9 @@ int RunSync(const Options& options, std::ostream& out, std::ostream& err) {
     const projects::Project project = projects::LoadProject(root);
     projects::ProjectSync sync(project, root);
     const std::vector<PlannedFile> files = sync.Plan();
-    totals = projects::SyncFiles(files, mode, [&](const projects::StaleFile& file) {
+    const bool optimized = std::any_of(project.targets.begin(), project.targets.end(),
+                                       [](const projects::Target& target) { return target.optimize; });
+    totals = projects::SyncFiles(files, mode, optimized, [&](const projects::StaleFile& file) {
       if (options.quiet) return;
       out << Shown(root, file.path);
       if (mode != projects::SyncMode::Write) out << (file.state == FileState::Missing ? ": missing" : ": differs");

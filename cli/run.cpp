@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "graphics/core/errors.h"
-#include "graphics/core/picture_threads.h"
 #include "graphics/picture.h"
 #include "icons/packager/style_values.h"
 #include "icons/packager/png_rgba_writer.h"
@@ -55,9 +54,9 @@ class Runner {
       : options_(options), out_(out), progress_(progress), sheet_(sheet) {}
 
   // The planned files in order: their contents made side by side on the
-  // picture threads, each then written, compared or counted (Use).
+  // helper threads, each then written, compared or counted (Use).
   void Process(std::span<const PlannedFile> files) {
-    MakeInOrder(files, PictureThreads(), [this](const PlannedFile& file, Bytes bytes) { Use(file, bytes); });
+    MakeInOrder(files, FileHelpers(options_.optimize), [this](const PlannedFile& file, Bytes bytes) { Use(file, bytes); });
   }
 
   // One file with its content. The icons in it go to the preview sheet and,

@@ -5,7 +5,6 @@
 #include <optional>
 #include <utility>
 
-#include "graphics/core/picture_threads.h"
 #include "icons/packager/file_pipeline.h"
 #include "icons/packager/icon_renderer.h"
 #include "icons/packager/macos_grid.h"
@@ -215,10 +214,10 @@ std::vector<PlannedFile> ProjectSync::Plan() {
   return files;
 }
 
-SyncTotals SyncFiles(std::span<const PlannedFile> files, SyncMode mode,
+SyncTotals SyncFiles(std::span<const PlannedFile> files, SyncMode mode, bool optimized,
                      const std::function<void(const StaleFile&)>& stale) {
   SyncTotals totals;
-  MakeInOrder(files, PictureThreads(), [&](const PlannedFile& file, Bytes bytes) {
+  MakeInOrder(files, FileHelpers(optimized), [&](const PlannedFile& file, Bytes bytes) {
     ++totals.files;
     const FileState state = CompareFile(file.path, bytes);
     if (state == FileState::Current) return;

@@ -57,7 +57,8 @@ struct SyncTotals {
 // Makes each file's bytes and compares them with the file's. Write replaces
 // the stale ones (making their folders); Check and DryRun write nothing.
 // `stale` hears of each stale file in plan order (before it is written).
-SyncTotals SyncFiles(std::span<const PlannedFile> files, SyncMode mode,
+// `optimized`: some of the files are made by the optimizer.
+SyncTotals SyncFiles(std::span<const PlannedFile> files, SyncMode mode, bool optimized,
                      const std::function<void(const StaleFile&)>& stale);
 
 }  // namespace velmora::projects

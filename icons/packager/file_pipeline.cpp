@@ -1,7 +1,10 @@
 #include "icons/packager/file_pipeline.h"
 
+#include "graphics/core/picture_threads.h"
+
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <numeric>
@@ -18,6 +21,13 @@ namespace {
 // Enough that a long file in use (a container of every size) does not keep
 // the helpers idle.
 constexpr std::size_t kMaxBytesAhead = 16u << 20;
+
+// How many pixels the helpers may be making at once: but for the file the
+// run waits for, a file is started only while it and the files being made
+// stay within this, or when none is being made. Each file being made holds
+// its picture and its filter's and encoder's work, a web startup image
+// (2048 x 2732 px) some 50 MiB.
+constexpr std::uint64_t kMaxPixelsMaking = std::uint64_t{16} << 20;
 
 // What the helpers made of one file.
 struct Made {
@@ -71,7 +81,9 @@ class Pipeline {
     if (taken_ < limit_ && !started_[taken_]) return taken_;
     if (held_ >= kMaxBytesAhead) return std::nullopt;
     for (const std::size_t i : byWork_)
-      if (i >= taken_ && i < limit_ && !started_[i]) return i;
+      if (i >= taken_ && i < limit_ && !started_[i] &&
+          (making_ == 0 || making_ + files_[i].pixels <= kMaxPixelsMaking))
+        return i;
     return std::nullopt;
   }
 
@@ -86,6 +98,7 @@ class Pipeline {
       if (!next) return;
       const std::size_t i = *next;
       started_[i] = true;
+      making_ += files_[i].pixels;
       lock.unlock();
       Made made;
       try {
@@ -94,6 +107,7 @@ class Pipeline {
         made.failure = std::current_exception();
       }
       lock.lock();
+      making_ -= files_[i].pixels;
       if (made.failure) limit_ = std::min(limit_, i + 1);
       if (made.bytes) held_ += made.bytes->size();
       made_[i] = std::move(made);
@@ -128,11 +142,27 @@ class Pipeline {
   std::size_t taken_ = 0;
   std::size_t limit_;     // files from here on are not started (one failed before)
   std::size_t held_ = 0;  // bytes made and not yet taken
+  std::uint64_t making_ = 0;  // pixels of the files being made
   bool stopped_ = false;
   std::vector<std::thread> helpers_;
 };
 
+// The helpers of a run whose files are all quick to make. More make them
+// little faster (the renderer's shared pictures and the file in use pace
+// them) but each holds a large icon's work. Measured on 15 cores: every
+// package of a 1024 photograph took 0.14 s and 90 MiB with 15 helpers,
+// 0.29 s and 63 MiB with 3; a sync of Tauri and Capacitor targets with
+// splash screens 0.20 s and 277 MiB with 15, 0.55 s and 83 MiB with 3.
+// Long files (the optimizer's, seconds each) keep every thread: with 4
+// helpers, --optimize took twice as long.
+constexpr int kQuickFileHelpers = 3;
+
 }  // namespace
+
+int FileHelpers(bool slowFiles) {
+  const int threads = PictureThreads();
+  return slowFiles ? threads : std::min(threads, kQuickFileHelpers);
+}
 
 void MakeInOrder(std::span<const PlannedFile> files, int threads,
                  const std::function<void(const PlannedFile&, Bytes)>& use) {

@@ -23,4 +23,9 @@ namespace velmora {
 void MakeInOrder(std::span<const PlannedFile> files, int threads,
                  const std::function<void(const PlannedFile&, Bytes)>& use);
 
+// The helper threads for MakeInOrder: the picture threads when making the
+// files takes long (slowFiles: the optimizer's), else a few, which keep up
+// with the files' use and hold less memory.
+int FileHelpers(bool slowFiles);
+
 }  // namespace velmora
