@@ -189,11 +189,11 @@ class Planner {
       case Framework::Android: AndroidChildThemeSplash(logo, look, Path("app/src/main")); break;
       case Framework::Xcode: {
         // The storyboard beside the app's catalog, in the app's folder.
-        const IosSplashPlaces places{.storyboardFolder = fs::path(xcodeCatalog_).parent_path().generic_string(),
+        const IosSplashPlaces places{.storyboardFolder = platform::TextOf(platform::PathOf(xcodeCatalog_).parent_path()),
                                      .catalogFolder = xcodeCatalog_};
         Add(PlanIosSplash(logo, look, places));
         xcodeResources_.push_back(places.storyboardFile);
-        xcodeStoryboard_ = fs::path(places.storyboardFile).stem().string();
+        xcodeStoryboard_ = platform::TextOf(platform::PathOf(places.storyboardFile).stem());
         break;
       }
       default: break;
@@ -484,7 +484,7 @@ class Planner {
     xcodeCatalog_ = catalog;
     if (!target_.appleIcon) return;
     const std::string name = "AppIcon";
-    Add(PlanAppleIcon(pictures_.Icon(Platform::Ios), JoinPath(fs::path(catalog).parent_path().generic_string(), name + ".icon"),
+    Add(PlanAppleIcon(pictures_.Icon(Platform::Ios), JoinPath(platform::TextOf(platform::PathOf(catalog).parent_path()), name + ".icon"),
                       style(), pictures_.IosAppearances()));
     xcodeResources_.push_back(name + ".icon");
     xcodeSettings_.push_back({"ASSETCATALOG_COMPILER_APPICON_NAME", name});
@@ -497,13 +497,15 @@ class Planner {
   void XcodeProjectEdit() {
     std::vector<std::string> projects;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(xcodeFolder_, error))
-      if (entry.path().extension() == ".xcodeproj" && entry.is_directory()) projects.push_back(entry.path().filename().string());
+    for (const fs::directory_entry& entry : fs::directory_iterator(platform::PathOf(xcodeFolder_), error))
+      if (entry.path().extension() == ".xcodeproj" && entry.is_directory())
+        projects.push_back(platform::TextOf(entry.path().filename()));
     std::sort(projects.begin(), projects.end());
     const auto fail = [this](const std::string& what) {
       throw ProjectFileError(project_.fileName, target_.line, "targets." + std::string(FrameworkTable(target_.framework)), what);
     };
-    const std::string shown = fs::path(xcodeFolder_).lexically_relative(folder_).generic_string();
+    const std::string shown =
+        platform::TextOf(platform::PathOf(xcodeFolder_).lexically_relative(platform::PathOf(folder_)));
     if (projects.empty()) fail("no .xcodeproj in '" + shown + "' to build the new files into");
     if (projects.size() > 1) {
       std::string names;
@@ -514,7 +516,8 @@ class Planner {
     std::string* text = OwnedText(path);
     if (text == nullptr) fail(projects.front() + " has no project.pbxproj");
     XcodeAppEdit edit{.target = target_.appTarget,
-                      .catalog = fs::path(xcodeCatalog_).lexically_relative(xcodeFolder_).generic_string(),
+                      .catalog = platform::TextOf(
+                          platform::PathOf(xcodeCatalog_).lexically_relative(platform::PathOf(xcodeFolder_))),
                       .resources = xcodeResources_,
                       .settings = xcodeSettings_};
     if (edit.target.empty()) {

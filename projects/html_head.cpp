@@ -8,6 +8,7 @@
 #include <gumbo.h>
 
 #include "projects/owned_files.h"
+#include "projects/text_edits.h"
 
 namespace velmora::projects {
 
@@ -87,11 +88,6 @@ std::vector<Span> GroupLinks(const GumboElement& head, const std::string& html, 
   return spans;
 }
 
-std::size_t LineStart(const std::string& html, std::size_t at) {
-  const std::size_t newline = at == 0 ? std::string::npos : html.rfind('\n', at - 1);
-  return newline == std::string::npos ? 0 : newline + 1;
-}
-
 // The spaces and tabs before `at` when nothing else stands between the line's
 // start and it; nullopt otherwise.
 std::optional<std::string> IndentBefore(const std::string& html, std::size_t at) {
@@ -114,19 +110,6 @@ std::string ChildIndent(const GumboElement& head, const std::string& html) {
   return IndentBefore(html, static_cast<std::size_t>(head.original_tag.data - html.data())).value_or("") + "  ";
 }
 
-// The head's line ending: its first line break's, else the page's, else LF.
-std::string LineEnd(const std::string& html, std::size_t from, std::size_t to) {
-  std::size_t newline = html.find('\n', from);
-  if (newline == std::string::npos || newline >= to) newline = html.find('\n');
-  return newline != std::string::npos && newline > 0 && html[newline - 1] == '\r' ? "\r\n" : "\n";
-}
-
-struct Edit {
-  std::size_t begin;
-  std::size_t end;
-  std::string text;
-};
-
 std::string WithGroup(const std::string& html, const std::string& path, const HeadLinks& group) {
   const Output output = Parse(html);
   if (!output) throw OwnedFileError(path + ": cannot be parsed as HTML");
@@ -144,11 +127,13 @@ std::string WithGroup(const std::string& html, const std::string& path, const He
                          " links before (add it, or set edit = false)");
   const std::size_t headBegin = static_cast<std::size_t>(head->original_tag.data - html.data());
   const std::size_t headEnd = static_cast<std::size_t>(head->original_end_tag.data - html.data());
-  const std::string eol = LineEnd(html, headBegin, headEnd);
+  // The head's line end: its first line break's, else the page's.
+  const std::string_view headText = std::string_view(html).substr(headBegin, headEnd - headBegin);
+  const std::string eol = LineEnd(headText.find('\n') != std::string_view::npos ? headText : std::string_view(html));
   const std::vector<Span> existing = GroupLinks(*head, html, group);
   const std::vector<std::string>& tags = group.tags;
 
-  std::vector<Edit> edits;
+  std::vector<TextEdit> edits;
   const std::size_t kept = std::min(existing.size(), tags.size());
   for (std::size_t i = 0; i < kept; ++i)
     if (std::string_view(html).substr(existing[i].begin, existing[i].end - existing[i].begin) != tags[i])
@@ -187,16 +172,7 @@ std::string WithGroup(const std::string& html, const std::string& path, const He
     }
   }
   if (edits.empty()) return html;
-  std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
-  std::string result;
-  std::size_t at = 0;
-  for (const Edit& edit : edits) {
-    result.append(html, at, edit.begin - at);
-    result += edit.text;
-    at = edit.end;
-  }
-  result.append(html, at, std::string::npos);
-  return result;
+  return ApplyEdits(html, std::move(edits));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "icons/packager/macos_set.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "projects/text_edits.h"
 
 namespace velmora::projects {
 
@@ -40,14 +41,6 @@ bool LoadXmlFile(pugi::xml_document& document, const std::string& path) {
   std::string text;
   if (platform::ReadWholeText(path, kMaxOwnedFileBytes, text) != 0) return false;
   return static_cast<bool>(document.load_buffer(text.data(), text.size()));
-}
-
-// The line end of an owned text file, for the lines an edit adds: CR LF
-// when its first line ends so (as Windows editors and checkouts write it),
-// else LF.
-std::string LineEnd(std::string_view text) {
-  const std::size_t newline = text.find('\n');
-  return newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r' ? "\r\n" : "\n";
 }
 
 // nlohmann's value as the catalog writer's, members in the file's order.

@@ -8,6 +8,7 @@
 
 #include "projects/owned_files.h"
 #include "projects/pbxproj.h"
+#include "projects/text_edits.h"
 
 namespace velmora::projects {
 
@@ -139,13 +140,10 @@ class Edits {
 
   void Insert(std::size_t at, std::string text) { Replace(at, at, std::move(text)); }
   void Replace(std::size_t begin, std::size_t end, std::string text) {
-    edits_.push_back({begin, end, std::move(text), edits_.size()});
+    edits_.push_back({begin, end, std::move(text)});
   }
 
-  std::size_t LineStart(std::size_t at) const {
-    const std::size_t newline = at == 0 ? std::string::npos : text_.rfind('\n', at - 1);
-    return newline == std::string::npos ? 0 : newline + 1;
-  }
+  std::size_t LineStart(std::size_t at) const { return projects::LineStart(text_, at); }
   // Whether only spaces and tabs stand between the line's start and `at`.
   bool FirstOnLine(std::size_t at) const {
     for (std::size_t i = LineStart(at); i < at; ++i)
@@ -191,30 +189,12 @@ class Edits {
 
   bool empty() const { return edits_.empty(); }
 
-  std::string Apply() const {
-    std::vector<Edit> sorted = edits_;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Edit& a, const Edit& b) { return a.begin < b.begin; });
-    std::string out;
-    std::size_t cursor = 0;
-    for (const Edit& e : sorted) {
-      // Edits never overlap: each is an insertion or the range of one value.
-      if (e.begin < cursor) continue;
-      out.append(text_, cursor, e.begin - cursor);
-      out += e.text;
-      cursor = e.end;
-    }
-    out.append(text_, cursor, std::string::npos);
-    return out;
-  }
+  // Edits never overlap: each is an insertion or the range of one value.
+  std::string Apply() const { return ApplyEdits(text_, edits_); }
 
  private:
-  struct Edit {
-    std::size_t begin, end;
-    std::string text;
-    std::size_t order;
-  };
   const std::string& text_;
-  std::vector<Edit> edits_;
+  std::vector<TextEdit> edits_;
   std::set<std::size_t> itemsAdded_;  // the arrays on one line given an item, by their first byte
 };
 

@@ -20,46 +20,40 @@ if(NOT VELMORA_PILLOW_PYTHON)
   set(VELMORA_PILLOW_PYTHON python3)
 endif()
 
-velmora_test(test_packager
-  SOURCES icons/packager/packager_support.cpp icons/packager/resample_test.cpp icons/packager/picture_pixels_test.cpp
-          icons/packager/png_rgba_writer_test.cpp icons/packager/containers_test.cpp icons/packager/platform_sets_test.cpp
-          icons/packager/cli_packager_test.cpp
-          icons/packager/apple_icon_test.cpp
-          icons/packager/web_and_msix_sets_test.cpp icons/packager/icon_shapes_test.cpp icons/packager/masters_test.cpp
-          icons/packager/favicon_svg_test.cpp
-          icons/packager/android_icons_test.cpp
-          icons/packager/macos_test.cpp
-  LIBS velmora_packager velmora_test_support
-  LABELS core)
-target_compile_definitions(test_packager PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")
-add_dependencies(test_packager velmora-cli)
+# A test program of the packager: its sources with the shared support, the
+# interpreter with Pillow the read-backs run, and velmora-cli, which the
+# whole-run tests start.
+function(velmora_packager_test name label)
+  velmora_test(${name}
+    SOURCES icons/packager/packager_support.cpp ${ARGN}
+    LIBS velmora_packager velmora_test_support
+    LABELS ${label})
+  target_compile_definitions(${name} PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")
+  add_dependencies(${name} velmora-cli)
+endfunction()
+
+velmora_packager_test(test_packager core
+  icons/packager/resample_test.cpp icons/packager/picture_pixels_test.cpp
+  icons/packager/png_rgba_writer_test.cpp icons/packager/containers_test.cpp icons/packager/platform_sets_test.cpp
+  icons/packager/cli_packager_test.cpp
+  icons/packager/apple_icon_test.cpp
+  icons/packager/web_and_msix_sets_test.cpp icons/packager/icon_shapes_test.cpp icons/packager/masters_test.cpp
+  icons/packager/favicon_svg_test.cpp
+  icons/packager/android_icons_test.cpp
+  icons/packager/macos_test.cpp)
 
 # The packager's threads: the file pipeline, the renderer's shared caches and
 # whole runs at different thread counts; also run under ThreadSanitizer.
-velmora_test(test_packager_threads
-  SOURCES icons/packager/packager_support.cpp icons/packager/threads_test.cpp
-  LIBS velmora_packager velmora_test_support
-  LABELS core-threads)
-target_compile_definitions(test_packager_threads PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")
-add_dependencies(test_packager_threads velmora-cli)
+velmora_packager_test(test_packager_threads core-threads icons/packager/threads_test.cpp)
 
 # --optimize: the forms, the pixels and the summary; its filter trials and
 # deflate parts run on threads, so also under ThreadSanitizer.
-velmora_test(test_png_optimizer
-  SOURCES icons/packager/packager_support.cpp icons/packager/png_optimizer_test.cpp
-  LIBS velmora_packager velmora_test_support
-  LABELS core-threads)
-target_compile_definitions(test_png_optimizer PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")
-add_dependencies(test_png_optimizer velmora-cli)
+velmora_packager_test(test_png_optimizer core-threads icons/packager/png_optimizer_test.cpp)
 
 # The splash screens of Android, iOS and the web, read by their consumers:
 # xmllint, the Android resource compiler (aapt, with the framework resources
 # of android-framework-res), Pillow and Python's JSON and HTML parsers.
-velmora_test(test_packager_splash
-  SOURCES icons/packager/packager_support.cpp icons/packager/splash_test.cpp
-  LIBS velmora_packager velmora_test_support
-  LABELS core)
-target_compile_definitions(test_packager_splash PRIVATE VELMORA_PILLOW_PYTHON="${VELMORA_PILLOW_PYTHON}")
+velmora_packager_test(test_packager_splash core icons/packager/splash_test.cpp)
 
 # The web set in headless Chromium from a local server: every linked file
 # loads, and favicon.svg follows the colour scheme. Skipped without chromium;
