@@ -1,9 +1,6 @@
 #include "icons/packager/png_optimizer.h"
 
 #include <libdeflate.h>
-#include <zopfli/deflate.h>
-#include <zopfli/util.h>
-#include <zopfli/zopfli.h>
 
 #include <algorithm>
 #include <array>
@@ -24,6 +21,7 @@
 #include "graphics/png/filters.h"
 #include "graphics/png/writer.h"
 #include "icons/packager/png_row_filter.h"
+#include "icons/packager/zopfli_part.h"
 
 namespace velmora {
 
@@ -443,32 +441,15 @@ struct BitStream {
 // bytes one after another, ZopfliDeflate), each part with the window of the
 // data before it, joined bit by bit.
 std::vector<std::uint8_t> Zopfli(const std::vector<std::uint8_t>& data, int iterations, std::size_t partBytes) {
-  ZopfliOptions options;
-  ZopfliInitOptions(&options);
-  options.numiterations = iterations;
   const std::size_t parts = std::max<std::size_t>(1, (data.size() + partBytes - 1) / partBytes);
-  struct Part {
-    unsigned char* out = nullptr;
-    std::size_t size = 0;
-    unsigned char bits = 0;
-  };
-  std::vector<Part> made(parts);
-  try {
-    ForEachIndex(parts, [&](std::size_t i) {
-      const std::size_t from = i * partBytes, to = std::min(data.size(), from + partBytes);
-      ZopfliDeflatePart(&options, 2, i + 1 == parts, data.data(), from, to, &made[i].bits, &made[i].out, &made[i].size);
-      if (made[i].out == nullptr) throw EOutOfResources();
-    });
-  } catch (...) {
-    for (Part& p : made) std::free(p.out);
-    throw;
-  }
+  std::vector<DeflateBits> made(parts);
+  ForEachIndex(parts, [&](std::size_t i) {
+    const std::size_t from = i * partBytes, to = std::min(data.size(), from + partBytes);
+    made[i] = ZopfliPart(data.data(), from, to, iterations, i + 1 == parts);
+  });
   BitStream deflate;
   deflate.bytes = {0x78, 0xDA};  // zlib header: deflate, 32 KiB window, strongest level
-  for (Part& p : made) {
-    deflate.Append(p.out, p.size, p.bits);
-    std::free(p.out);
-  }
+  for (const DeflateBits& p : made) deflate.Append(p.bytes.data(), p.bytes.size(), p.bits);
   const std::uint32_t adler = libdeflate_adler32(1, data.data(), data.size());
   for (int shift = 24; shift >= 0; shift -= 8) deflate.bytes.push_back(static_cast<std::uint8_t>(adler >> shift));
   return std::move(deflate.bytes);
@@ -485,16 +466,19 @@ constexpr int kManyColourTrialLevel = 10;
 constexpr int kFlatTrialLevel = 6;
 
 // Flat pictures' rows of less than kSmallData bytes: their kReranked
-// smallest trials are compared again at libdeflate's level 12 before zopfli
-// takes the smallest: the level 6 trial ranks the forms of a small flat
-// picture badly (the 192 x 192 tinted iOS icon: 8-bit grey with a colour
-// key came fifth, and is 7 % smaller than the palette that came first). On
-// logo1024, 8 gave 590 bytes less than 1. Photographs (their level 10
-// trial) skip it: on photo4096's packages it saved 199 bytes for 7 % of the
-// processor time (5.7 s), where zopfli's iterations save 800 to 1,500 bytes
-// a second.
+// smallest trials are compared again at libdeflate's level kRerankLevel
+// before zopfli takes the smallest: the level 6 trial ranks the forms of a
+// small flat picture badly (the 192 x 192 tinted iOS icon: 8-bit grey with
+// a colour key came fifth, and is 7 % smaller than the palette that came
+// first). On logo1024, 8 gave 590 bytes less than 1 (4: 240 less). Level 11
+// ranks them as 12 does but for 6 bytes on pal512's packages and 8 on
+// logo1024's, in 9 % less time (pal512: 3.5 s against 3.9 s on 15 cores);
+// level 10 cost 180 and 300 bytes. Photographs (their level 10 trial) skip
+// it: on photo4096's packages it saved 199 bytes for 7 % of the processor
+// time (5.7 s), where zopfli's iterations save 800 to 1,500 bytes a second.
 constexpr std::size_t kSmallData = 300000;
 constexpr std::size_t kReranked = 8;
+constexpr int kRerankLevel = 11;
 
 // How hard zopfli works on a picture's rows: its iterations on rows of
 // kZopfliLarge bytes or more and on smaller ones, and the parts it deflates
@@ -580,7 +564,7 @@ std::vector<std::uint8_t> Optimize(const RgbaImage& image, PngForms forms) {
   std::stable_sort(trials.begin(), trials.end(), bySize);
 
   // The smallest, and for a flat picture's small data the few smallest
-  // (different rows) compared again at level 12.
+  // (different rows) compared again at the rerank level.
   const bool small = !manyColours && trials[0].filtered.size() < kSmallData;
   std::vector<Trial> best;
   for (Trial& t : trials) {
@@ -591,7 +575,7 @@ std::vector<std::uint8_t> Optimize(const RgbaImage& image, PngForms forms) {
   }
   trials.clear();
   if (best.size() > 1) {
-    ForEachIndex(best.size(), [&](std::size_t k) { fileSize(best[k], kStrongLevel); });
+    ForEachIndex(best.size(), [&](std::size_t k) { fileSize(best[k], kRerankLevel); });
     std::stable_sort(best.begin(), best.end(), bySize);
   }
   const Form& f = candidates[best[0].form];

@@ -50,6 +50,15 @@ velmora_packager_test(test_packager_threads core-threads icons/packager/threads_
 # deflate parts run on threads, so also under ThreadSanitizer.
 velmora_packager_test(test_png_optimizer core-threads icons/packager/png_optimizer_test.cpp)
 
+# The optimizer's deflate against zopfli's own, bit for bit.
+if(VELMORA_OPTIMIZE)
+  velmora_test(test_zopfli_part
+    SOURCES icons/packager/zopfli_part_test.cpp
+    LIBS velmora_packager ZLIB::ZLIB ${VELMORA_ZOPFLI}
+    LABELS core)
+  target_include_directories(test_zopfli_part PRIVATE ${VELMORA_ZOPFLI_INCLUDE})
+endif()
+
 # The splash screens of Android, iOS and the web, read by their consumers:
 # xmllint, the Android resource compiler (aapt, with the framework resources
 # of android-framework-res), Pillow and Python's JSON and HTML parsers.
