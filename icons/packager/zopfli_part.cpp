@@ -493,24 +493,42 @@ TreeHeader Header(const LitLenLengths& ll, const DistLengths& d) {
   return {hlit, hdist};
 }
 
-// Both codes' lengths run-length encoded with the repeat codes of the
-// variant (bit 0: 16, repeat the last; bit 1: 17 and bit 2: 18, runs of
-// zeros): how often each of the 19 symbols occurs, and when `emit` is given,
-// each symbol with its extra bits in order.
+// The code lengths a tree holds (both codes' after the header), as runs of
+// one length: the unit the run-length codes work on.
+struct LengthRun {
+  unsigned length, count;
+};
+std::vector<LengthRun> LengthRuns(const LitLenLengths& ll, const DistLengths& d, TreeHeader header) {
+  const std::size_t hlit2 = header.hlit + 257, total = hlit2 + header.hdist + 1;
+  std::vector<LengthRun> runs;
+  for (std::size_t i = 0; i < total; ++i) {
+    const unsigned length = i < hlit2 ? ll[i] : d[i - hlit2];
+    if (!runs.empty() && runs.back().length == length) {
+      ++runs.back().count;
+    } else {
+      runs.push_back({length, 1});
+    }
+  }
+  return runs;
+}
+
+// The runs encoded with the repeat codes of the variant (bit 0: 16, repeat
+// the last; bit 1: 17 and bit 2: 18, runs of zeros): how often each of the
+// 19 symbols occurs, and each symbol with its extra bits in order to emit.
 using CodeLengthCounts = std::array<std::size_t, 19>;
 template <class Emit>
-CodeLengthCounts RunLengths(const LitLenLengths& ll, const DistLengths& d, TreeHeader header, int variant,
-                            Emit emit) {
+CodeLengthCounts RunLengths(const std::vector<LengthRun>& runs, int variant, Emit emit) {
   const bool use16 = variant & 1, use17 = variant & 2, use18 = variant & 4;
-  const std::size_t hlit2 = header.hlit + 257, total = hlit2 + header.hdist + 1;
-  const auto at = [&](std::size_t i) { return i < hlit2 ? ll[i] : d[i - hlit2]; };
   CodeLengthCounts counts{};
-  for (std::size_t i = 0; i < total; ++i) {
-    const unsigned symbol = at(i);
-    unsigned count = 1;
-    if (use16 || (symbol == 0 && (use17 || use18)))
-      for (std::size_t j = i + 1; j < total && symbol == at(j); ++j) ++count;
-    i += count - 1;
+  for (const LengthRun& r : runs) {
+    const unsigned symbol = r.length;
+    unsigned count = r.count;
+    if (!(use16 || (symbol == 0 && (use17 || use18)))) {
+      // No repeat code applies: each length is written as itself.
+      counts[symbol] += count;
+      for (; count > 0; --count) emit(symbol, 0);
+      continue;
+    }
     if (symbol == 0 && count >= 3) {
       if (use18)
         for (; count >= 11; ++counts[18]) {
@@ -596,12 +614,12 @@ std::size_t CachedTreeBits(const CodeLengthCounts& counts) {
 // (the first of equals), and those bits. Variants that come to the same
 // counts (a tree without runs of zeros, say) are sized once.
 std::pair<int, std::size_t> BestTreeEncoding(const LitLenLengths& ll, const DistLengths& d) {
-  const TreeHeader header = Header(ll, d);
+  const std::vector<LengthRun> runs = LengthRuns(ll, d, Header(ll, d));
   std::array<CodeLengthCounts, 8> counts;
   std::array<std::size_t, 8> bits{};
   int best = 0;
   for (int v = 0; v < 8; ++v) {
-    counts[static_cast<std::size_t>(v)] = RunLengths(ll, d, header, v, [](unsigned, unsigned) {});
+    counts[static_cast<std::size_t>(v)] = RunLengths(runs, v, [](unsigned, unsigned) {});
     int same = 0;
     while (same < v && counts[static_cast<std::size_t>(same)] != counts[static_cast<std::size_t>(v)]) ++same;
     bits[static_cast<std::size_t>(v)] = same < v ? bits[static_cast<std::size_t>(same)]
@@ -616,7 +634,7 @@ void WriteTree(const LitLenLengths& ll, const DistLengths& d, int variant, BitWr
   const TreeHeader header = Header(ll, d);
   std::vector<std::pair<unsigned, unsigned>> rle;  // symbol, extra bits
   const CodeLengthCounts counts =
-      RunLengths(ll, d, header, variant, [&](unsigned symbol, unsigned extra) { rle.emplace_back(symbol, extra); });
+      RunLengths(LengthRuns(ll, d, header), variant, [&](unsigned symbol, unsigned extra) { rle.emplace_back(symbol, extra); });
   std::array<unsigned, 19> clLengths{}, clCodes{};
   unsigned hclen = 0;
   TreeBits(counts, clLengths, hclen);
