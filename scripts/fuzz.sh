@@ -15,7 +15,9 @@
 # the project.pbxproj files in tests/data) or
 # svg_favicon (the favicon's light and dark drawings combined, seeded from
 # pairs of the .svg files in tests/data) or html_head (sync's edit of an app's
-# index.html, seeded from the .html files in tests/data) (default: all).
+# index.html, seeded from the .html files in tests/data) or zopfli_part (the
+# optimizer's deflate against zopfli's, seeded from the .bmp files in
+# tests/data; where the build has the optimizer) (default: all).
 # Builds the targets first with clang in $FUZZ_BUILD_DIR (default
 # build-fuzz), and with them kind_list, which prints the registry: the kinds,
 # the extensions of their sample files and the byte that selects each in
@@ -70,6 +72,8 @@ done < <("$build/fuzz/kind_list")
 [ ${#kinds[@]} -gt 0 ] || { echo "fuzz.sh: kind_list printed no picture kinds" >&2; exit 2; }
 
 all=("${kinds[@]}" whole_path project_file pbxproj svg_favicon html_head)
+# The optimizer's deflate, where the build has it.
+[ -n "$(cmake -L -N "$build" 2>/dev/null | grep '^VELMORA_OPTIMIZE:BOOL=ON')" ] && all+=(zopfli_part)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 for t in "${targets[@]}"; do
@@ -110,6 +114,8 @@ make_seeds() {
     copy_named_seeds "$dir" '*.html' html_head
   elif [ "$target" = pbxproj ]; then
     copy_named_seeds "$dir" '*.pbxproj' pbxproj
+  elif [ "$target" = zopfli_part ]; then
+    copy_named_seeds "$dir" '*.bmp' zopfli_part
   elif [ "$target" = svg_favicon ]; then
     # Pairs of the SVG drawings in tests/data: light, a NUL byte, dark.
     local light dark i=0

@@ -494,22 +494,29 @@ TreeHeader Header(const LitLenLengths& ll, const DistLengths& d) {
 }
 
 // The code lengths a tree holds (both codes' after the header), as runs of
-// one length: the unit the run-length codes work on.
+// one length: the unit the run-length codes work on. At most 286 + 30
+// lengths, so a fixed array: the splitter sizes thousands of trees.
 struct LengthRun {
   unsigned length, count;
 };
-std::vector<LengthRun> LengthRuns(const LitLenLengths& ll, const DistLengths& d, TreeHeader header) {
+struct LengthRuns {
+  std::array<LengthRun, 286 + 30> runs;
+  std::size_t size = 0;
+  const LengthRun* begin() const { return runs.data(); }
+  const LengthRun* end() const { return runs.data() + size; }
+};
+LengthRuns RunsOf(const LitLenLengths& ll, const DistLengths& d, TreeHeader header) {
   const std::size_t hlit2 = header.hlit + 257, total = hlit2 + header.hdist + 1;
-  std::vector<LengthRun> runs;
+  LengthRuns r;
   for (std::size_t i = 0; i < total; ++i) {
     const unsigned length = i < hlit2 ? ll[i] : d[i - hlit2];
-    if (!runs.empty() && runs.back().length == length) {
-      ++runs.back().count;
+    if (r.size > 0 && r.runs[r.size - 1].length == length) {
+      ++r.runs[r.size - 1].count;
     } else {
-      runs.push_back({length, 1});
+      r.runs[r.size++] = {length, 1};
     }
   }
-  return runs;
+  return r;
 }
 
 // The runs encoded with the repeat codes of the variant (bit 0: 16, repeat
@@ -517,7 +524,7 @@ std::vector<LengthRun> LengthRuns(const LitLenLengths& ll, const DistLengths& d,
 // 19 symbols occurs, and each symbol with its extra bits in order to emit.
 using CodeLengthCounts = std::array<std::size_t, 19>;
 template <class Emit>
-CodeLengthCounts RunLengths(const std::vector<LengthRun>& runs, int variant, Emit emit) {
+CodeLengthCounts RunLengths(const LengthRuns& runs, int variant, Emit emit) {
   const bool use16 = variant & 1, use17 = variant & 2, use18 = variant & 4;
   CodeLengthCounts counts{};
   for (const LengthRun& r : runs) {
@@ -614,7 +621,7 @@ std::size_t CachedTreeBits(const CodeLengthCounts& counts) {
 // (the first of equals), and those bits. Variants that come to the same
 // counts (a tree without runs of zeros, say) are sized once.
 std::pair<int, std::size_t> BestTreeEncoding(const LitLenLengths& ll, const DistLengths& d) {
-  const std::vector<LengthRun> runs = LengthRuns(ll, d, Header(ll, d));
+  const LengthRuns runs = RunsOf(ll, d, Header(ll, d));
   std::array<CodeLengthCounts, 8> counts;
   std::array<std::size_t, 8> bits{};
   int best = 0;
@@ -634,7 +641,7 @@ void WriteTree(const LitLenLengths& ll, const DistLengths& d, int variant, BitWr
   const TreeHeader header = Header(ll, d);
   std::vector<std::pair<unsigned, unsigned>> rle;  // symbol, extra bits
   const CodeLengthCounts counts =
-      RunLengths(LengthRuns(ll, d, header), variant, [&](unsigned symbol, unsigned extra) { rle.emplace_back(symbol, extra); });
+      RunLengths(RunsOf(ll, d, header), variant, [&](unsigned symbol, unsigned extra) { rle.emplace_back(symbol, extra); });
   std::array<unsigned, 19> clLengths{}, clCodes{};
   unsigned hclen = 0;
   TreeBits(counts, clLengths, hclen);
