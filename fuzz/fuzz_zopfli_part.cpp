@@ -2,7 +2,7 @@
 // the bits of zopfli's own ZopfliDeflatePart. The first byte gives the
 // iterations (1 to 8), the second whether the part is the last and where in
 // the rest it starts (the bytes before are its window); the rest is cut to
-// 8,192 bytes, enough for several blocks, so that runs stay quick.
+// 4,096 bytes, enough for several blocks, so that runs stay quick.
 #include <zopfli/deflate.h>
 #include <zopfli/util.h>
 
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int iterations = 1 + data[0] % 8;
   const bool last = data[1] & 1;
   const unsigned char* in = data + 2;
-  const std::size_t n = std::min<std::size_t>(size - 2, 8192), from = (data[1] >> 1) * n / 128;
+  const std::size_t n = std::min<std::size_t>(size - 2, 4096), from = (data[1] >> 1) * n / 128;
   const velmora::DeflateBits ours = velmora::ZopfliPart(in, from, n, iterations, last);
   ZopfliOptions options;
   ZopfliInitOptions(&options);

@@ -16,7 +16,7 @@
 # svg_favicon (the favicon's light and dark drawings combined, seeded from
 # pairs of the .svg files in tests/data) or html_head (sync's edit of an app's
 # index.html, seeded from the .html files in tests/data) or zopfli_part (the
-# optimizer's deflate against zopfli's, seeded from the .bmp files in
+# optimizer's deflate against zopfli's, seeded from the small .bmp files in
 # tests/data; where the build has the optimizer) (default: all).
 # Builds the targets first with clang in $FUZZ_BUILD_DIR (default
 # build-fuzz), and with them kind_list, which prints the registry: the kinds,
@@ -115,7 +115,14 @@ make_seeds() {
   elif [ "$target" = pbxproj ]; then
     copy_named_seeds "$dir" '*.pbxproj' pbxproj
   elif [ "$target" = zopfli_part ]; then
-    copy_named_seeds "$dir" '*.bmp' zopfli_part
+    # The raw rows of the small BMP files (4 KiB at most): the optimizer's
+    # kind of data, small enough that a run sees more than its seeds.
+    local f i=0
+    while IFS= read -r f; do
+      cp "$f" "$dir/$i-$(basename "$f")"
+      i=$((i + 1))
+    done < <(find tests/data -name '*.bmp' -size -5k -type f | sort
+             find tests/data/regressions/zopfli_part -maxdepth 1 -type f ! -name '*.md' 2>/dev/null)
   elif [ "$target" = svg_favicon ]; then
     # Pairs of the SVG drawings in tests/data: light, a NUL byte, dark.
     local light dark i=0
