@@ -10,7 +10,6 @@
 #include <future>
 #include <mutex>
 #include <thread>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
