@@ -41,6 +41,7 @@ extern "C" {  // only some of zopfli's headers declare their functions C themsel
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "graphics/core/errors.h"
 
@@ -385,6 +386,8 @@ void Greedy(const BlockMatches& m, const unsigned char* in, std::size_t start, s
   }
 }
 
+double DynamicBlockBits(const ZopfliLZ77Store& lz77, std::size_t lstart, std::size_t lend);  // with the writer
+
 // The block's LZ77 by zopfli's iterated parse (ZopfliLZ77Optimal): each
 // iteration parses with the stats of the last, keeping the cheapest; once
 // the cost stops changing the counts are perturbed.
@@ -411,7 +414,7 @@ void OptimalBlock(const ZopfliOptions& options, const unsigned char* in, std::si
       BestLengths(m, in, start, end, stats, a);
       FollowPath(m, in, start, end, a, current.get());
     }
-    const double cost = ZopfliCalculateBlockSize(current.get(), 0, current.get()->size, 2);
+    const double cost = DynamicBlockBits(*current.get(), 0, current.get()->size);
     if (cost < bestCost) {
       ZopfliCopyLZ77Store(current.get(), best);
       bestStats = stats;
@@ -530,12 +533,6 @@ CodeLengthCounts RunLengths(const LengthRuns& runs, int variant, Emit emit) {
   for (const LengthRun& r : runs) {
     const unsigned symbol = r.length;
     unsigned count = r.count;
-    if (!(use16 || (symbol == 0 && (use17 || use18)))) {
-      // No repeat code applies: each length is written as itself.
-      counts[symbol] += count;
-      for (; count > 0; --count) emit(symbol, 0);
-      continue;
-    }
     if (symbol == 0 && count >= 3) {
       if (use18)
         for (; count >= 11; ++counts[18]) {
@@ -618,22 +615,16 @@ std::size_t CachedTreeBits(const CodeLengthCounts& counts) {
 }
 
 // Which of the eight variants of repeat codes writes the tree in fewest bits
-// (the first of equals), and those bits. Variants that come to the same
-// counts (a tree without runs of zeros, say) are sized once.
+// (the first of equals), and those bits.
 std::pair<int, std::size_t> BestTreeEncoding(const LitLenLengths& ll, const DistLengths& d) {
   const LengthRuns runs = RunsOf(ll, d, Header(ll, d));
-  std::array<CodeLengthCounts, 8> counts;
-  std::array<std::size_t, 8> bits{};
   int best = 0;
-  for (int v = 0; v < 8; ++v) {
-    counts[static_cast<std::size_t>(v)] = RunLengths(runs, v, [](unsigned, unsigned) {});
-    int same = 0;
-    while (same < v && counts[static_cast<std::size_t>(same)] != counts[static_cast<std::size_t>(v)]) ++same;
-    bits[static_cast<std::size_t>(v)] = same < v ? bits[static_cast<std::size_t>(same)]
-                                                 : CachedTreeBits(counts[static_cast<std::size_t>(v)]);
-    if (bits[static_cast<std::size_t>(v)] < bits[static_cast<std::size_t>(best)]) best = v;
-  }
-  return {best, bits[static_cast<std::size_t>(best)]};
+  std::size_t bestBits = 0;
+  for (int v = 0; v < 8; ++v)
+    if (const std::size_t bits = CachedTreeBits(RunLengths(runs, v, [](unsigned, unsigned) {}));
+        v == 0 || bits < bestBits)
+      best = v, bestBits = bits;
+  return {best, bestBits};
 }
 
 // Writes the tree with the repeat codes of the variant.
@@ -762,15 +753,21 @@ double DynamicLengths(const ZopfliLZ77Store& lz77, std::size_t lstart, std::size
   return size;
 }
 
+// The bits of lz77[lstart, lend) as a dynamic block, its header's 3 with
+// them (ZopfliCalculateBlockSize of btype 2, through the tree cache).
+double DynamicBlockBits(const ZopfliLZ77Store& lz77, std::size_t lstart, std::size_t lend) {
+  LitLenLengths ll{};
+  DistLengths d{};
+  return 3 + DynamicLengths(lz77, lstart, lend, ll, d);
+}
+
 // The bits of lz77[lstart, lend) as the cheapest of a stored, a fixed and a
 // dynamic block (ZopfliCalculateBlockSizeAutoType; the fixed block only
 // for stores of up to 1000 symbols), the block splitter's measure.
 double BlockCost(const ZopfliLZ77Store& lz77, std::size_t lstart, std::size_t lend) {
   const double stored = ZopfliCalculateBlockSize(&lz77, lstart, lend, 0);
   const double fixed = lz77.size > 1000 ? stored : ZopfliCalculateBlockSize(&lz77, lstart, lend, 1);
-  LitLenLengths ll{};
-  DistLengths d{};
-  const double dynamic = 3 + DynamicLengths(lz77, lstart, lend, ll, d);
+  const double dynamic = DynamicBlockBits(lz77, lstart, lend);
   return stored < fixed && stored < dynamic ? stored : fixed < dynamic ? fixed : dynamic;
 }
 
@@ -833,7 +830,7 @@ void Block(const ZopfliOptions& options, bool last, const ZopfliLZ77Store& lz77,
            BitWriter& out) {
   const double storedCost = ZopfliCalculateBlockSize(&lz77, lstart, lend, 0);
   double fixedCost = ZopfliCalculateBlockSize(&lz77, lstart, lend, 1);
-  const double dynamicCost = ZopfliCalculateBlockSize(&lz77, lstart, lend, 2);
+  const double dynamicCost = DynamicBlockBits(lz77, lstart, lend);
   const bool parseFixed = lz77.size < 1000 || fixedCost <= dynamicCost * 1.1;
   if (lstart == lend) {  // the smallest empty block: fixed codes, the end symbol alone
     out.Bits(last ? 1 : 0, 1);
@@ -955,6 +952,12 @@ std::vector<std::size_t> SplitInput(const ZopfliOptions& options, const unsigned
 
 // --- A part ------------------------------------------------------------------------
 
+// Block i of those that the ascending points split [first, last) into.
+std::pair<std::size_t, std::size_t> Piece(const std::vector<std::size_t>& points, std::size_t i, std::size_t first,
+                                          std::size_t last) {
+  return {i == 0 ? first : points[i - 1], i == points.size() ? last : points[i]};
+}
+
 DeflateBits Part(const unsigned char* in, std::size_t start, std::size_t end, int iterations, bool last) {
   ZopfliOptions options;
   ZopfliInitOptions(&options);
@@ -969,8 +972,7 @@ DeflateBits Part(const unsigned char* in, std::size_t start, std::size_t end, in
     BlockMatches matches;
     ParseArrays arrays;
     for (std::size_t i = 0; i <= inputPoints.size(); ++i) {
-      const std::size_t from = i == 0 ? start : inputPoints[i - 1];
-      const std::size_t to = i == inputPoints.size() ? end : inputPoints[i];
+      const auto [from, to] = Piece(inputPoints, i, start, end);
       Store block(in);
       OptimalBlock(options, in, from, to, iterations, hash.get(), matches, arrays, block.get());
       cost += BlockCost(*block.get(), 0, block.get()->size);
@@ -982,15 +984,18 @@ DeflateBits Part(const unsigned char* in, std::size_t start, std::size_t end, in
   if (points.size() > 1) {
     std::vector<std::size_t> points2 = SplitLZ77(*lz77.get(), static_cast<std::size_t>(options.blocksplittingmax));
     double cost2 = 0;
-    for (std::size_t i = 0; i <= points2.size(); ++i)
-      cost2 += BlockCost(*lz77.get(), i == 0 ? 0 : points2[i - 1], i == points2.size() ? lz77.get()->size : points2[i]);
+    for (std::size_t i = 0; i <= points2.size(); ++i) {
+      const auto [from, to] = Piece(points2, i, 0, lz77.get()->size);
+      cost2 += BlockCost(*lz77.get(), from, to);
+    }
     if (cost2 < cost) points = std::move(points2);
   }
   DeflateBits result;
   BitWriter out(result);
-  for (std::size_t i = 0; i <= points.size(); ++i)
-    Block(options, last && i == points.size(), *lz77.get(), i == 0 ? 0 : points[i - 1],
-          i == points.size() ? lz77.get()->size : points[i], out);
+  for (std::size_t i = 0; i <= points.size(); ++i) {
+    const auto [from, to] = Piece(points, i, 0, lz77.get()->size);
+    Block(options, last && i == points.size(), *lz77.get(), from, to, out);
+  }
   return result;
 }
 

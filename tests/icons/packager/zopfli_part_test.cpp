@@ -7,6 +7,7 @@
 #include <zopfli/deflate.h>
 #include <zopfli/util.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
